@@ -1,0 +1,84 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// Message box styles and answers, numbered as the program has always used them.
+enum : unsigned {
+    MB_OK = 0x00,
+    MB_OKCANCEL = 0x01,
+    MB_ABORTRETRYIGNORE = 0x02,
+    MB_YESNOCANCEL = 0x03,
+    MB_YESNO = 0x04,
+    MB_RETRYCANCEL = 0x05,
+    MB_TYPEMASK = 0x0F,
+    MB_ICONSTOP = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_ICONMASK = 0xF0,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// Everything the core asks of the person in front of the program: messages,
+// questions, the wait cursor and keeping the window alive during long work.
+// Desktop, command line, automation and tests each have their own.
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    // The framework's message box: always shown, even in silent mode.
+    virtual int MessageBox(const std::string& text, unsigned type, unsigned helpId = 0) = 0;
+
+    // The program's message box. In silent mode boxes without a cancel choice
+    // (bit 0 of type clear) are not shown and answer IDOK.
+    int AppMessageBox(const std::string& text, unsigned type = MB_OK, unsigned helpId = 0)
+    {
+        if (m_silent && (type & 1u) == 0)
+            return IDOK;
+        return MessageBox(text, type, helpId);
+    }
+
+    void SetSilent(bool silent) { m_silent = silent; }
+    bool IsSilent() const { return m_silent; }
+
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+    // Lets pending window messages run during long blocking work.
+    virtual void PumpEvents() {}
+
+private:
+    bool m_silent = false;
+};
+
+// Interaction for tests: remembers every message and answers from a script
+// (IDOK, or IDYES for questions, when the script is empty).
+class RecordingInteraction : public Interaction {
+public:
+    struct Shown {
+        std::string text;
+        unsigned type;
+    };
+
+    int MessageBox(const std::string& text, unsigned type, unsigned /*helpId*/ = 0) override
+    {
+        m_shown.push_back({text, type});
+        if (!m_answers.empty()) {
+            int a = m_answers.front();
+            m_answers.pop_front();
+            return a;
+        }
+        unsigned kind = type & MB_TYPEMASK;
+        return (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDYES : IDOK;
+    }
+
+    void Answer(int answer) { m_answers.push_back(answer); }
+    const std::vector<Shown>& Messages() const { return m_shown; }
+    std::string LastText() const { return m_shown.empty() ? std::string() : m_shown.back().text; }
+    void Clear() { m_shown.clear(); }
+
+private:
+    std::vector<Shown> m_shown;
+    std::deque<int> m_answers;
+};
