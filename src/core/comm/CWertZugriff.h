@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class COrvaObj;
+class CLongObj;
+class CSetupProtokoll;
+class CWordObj;
+
+// Front end for single words and longs at a transmitter address, over a
+// connected protocol. Keeps the protocol's messages off while it exists.
+class CWertZugriff {
+public:
+    explicit CWertZugriff(CSetupProtokoll* protocol);
+    virtual ~CWertZugriff();
+    CWertZugriff(const CWertZugriff&) = delete;
+    CWertZugriff& operator=(const CWertZugriff&) = delete;
+
+    virtual bool WriteWord(uint8_t address, uint16_t value);
+    virtual bool ReadWord(uint8_t address, uint16_t& value);
+    // A long is two words, the low word first.
+    virtual bool WriteLong(uint8_t address, uint32_t value);
+    virtual bool ReadLong(uint8_t address, uint32_t& value);
+    virtual bool SendObject(COrvaObj* obj);
+    virtual bool ReceiveObject(COrvaObj* obj);
+
+private:
+    CSetupProtokoll* m_pProtocol;
+    std::unique_ptr<CWordObj> m_pWord;
+    std::unique_ptr<CLongObj> m_pLong;
+};
