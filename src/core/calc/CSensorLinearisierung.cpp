@@ -1,0 +1,230 @@
+#include "calc/CSensorLinearisierung.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "base/Services.h"
+
+namespace {
+
+constexpr unsigned kTextOpenFailed = 21888;
+constexpr unsigned kTextReadFailed = 21889;
+constexpr unsigned kTextNoTable1 = 21890;
+constexpr unsigned kTextNoTable2 = 21891;
+constexpr std::size_t kValuesOffset = 20;
+
+// Puts the argument in place of the text's first "%s" ("%%" is a percent
+// sign); the text is never handed to printf, so any other '%' stays as it is.
+std::string FormatOne(const std::string& format, const std::string& arg)
+{
+    std::string out;
+    bool used = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 's' && !used) {
+                out += arg;
+                used = true;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+int16_t GetInt16(const unsigned char* p)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+float GetFloat(const unsigned char* p)
+{
+    uint32_t u = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+} // namespace
+
+CSensorLinearisierung::CSensorLinearisierung(CServices& services)
+    : m_services(services)
+{
+    m_pySt.reserve(kMaxPoints);
+    m_pxSt.reserve(kMaxPoints);
+}
+
+CSensorLinearisierung::~CSensorLinearisierung() = default;
+
+std::string CSensorLinearisierung::GetSensorTablePath() const
+{
+    return m_services.programDir + kFileName;
+}
+
+void CSensorLinearisierung::ShowFileError(unsigned textId, int cause) const
+{
+    std::string text = FormatOne(m_services.LoadResString(textId), GetSensorTablePath());
+    m_services.ui.MessageBox(text + std::to_string(cause), MB_OK | MB_ICONSTOP);
+}
+
+void CSensorLinearisierung::Unload()
+{
+    m_bLoaded = false;
+    m_nPoints = 0;
+    m_pySt.clear();
+    m_pxSt.clear();
+}
+
+bool CSensorLinearisierung::OpenSensorTable()
+{
+    if (m_file)
+        return true;
+    errno = 0;
+    std::FILE* f = std::fopen(GetSensorTablePath().c_str(), "rb");
+    if (!f) {
+        ShowFileError(kTextOpenFailed, errno);
+        return false;
+    }
+    m_file.reset(f);
+    return true;
+}
+
+bool CSensorLinearisierung::LoadSensorRecord(int n)
+{
+    Unload();
+    if (!m_file) {
+        ShowFileError(kTextReadFailed, EBADF);
+        return false;
+    }
+    errno = 0;
+    const long offset = (static_cast<long>(n) - 1) * kRecordSize;
+    if (offset < 0 || std::fseek(m_file.get(), offset, SEEK_SET) != 0) {
+        ShowFileError(kTextReadFailed, errno ? errno : EINVAL);
+        return false;
+    }
+    std::vector<unsigned char> rec(kRecordSize);
+    std::size_t got = std::fread(rec.data(), 1, rec.size(), m_file.get());
+    if (got != rec.size()) {
+        int cause = std::ferror(m_file.get()) ? (errno ? errno : EIO) : kCauseShortRecord;
+        std::clearerr(m_file.get());
+        ShowFileError(kTextReadFailed, cause);
+        return false;
+    }
+
+    const int t1 = GetInt16(&rec[0]);
+    const int t2 = GetInt16(&rec[2]);
+    const int count = t2 - t1 + 1;
+    if (count < 2 || count > kMaxPoints) {
+        ShowFileError(kTextReadFailed, kCauseBadRecord);
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        m_pxSt.push_back(static_cast<float>(t1 + i));
+        m_pySt.push_back(GetFloat(&rec[kValuesOffset + 4 * static_cast<std::size_t>(i)]));
+    }
+    m_nPoints = count;
+    m_bLoaded = true;
+    return true;
+}
+
+bool CSensorLinearisierung::LoadCustomerPoints(const float* values, const float* temperatures)
+{
+    Unload();
+    if (values && temperatures) {
+        for (int i = 0; i < kCustomerPoints && values[i] < kEmpty; ++i) {
+            m_pySt.push_back(values[i]);
+            m_pxSt.push_back(temperatures[i]);
+        }
+    }
+    // The lookups need a segment: a single point is refused like an empty table.
+    if (m_pySt.size() < 2) {
+        Unload();
+        m_services.ui.MessageBox(
+            m_services.LoadResString(kTextNoTable1) + "\n" + m_services.LoadResString(kTextNoTable2), MB_OK);
+        return false;
+    }
+    m_nPoints = static_cast<int>(m_pySt.size());
+    m_bLoaded = true;
+    return true;
+}
+
+double CSensorLinearisierung::TemperatureToValue(double t) const
+{
+    if (!m_bLoaded || m_nPoints < 2)
+        return 0.0;
+    const int n = m_nPoints;
+    const std::vector<float>& T = m_pxSt;
+    const std::vector<float>& V = m_pySt;
+    int lo, hi;
+    if (t < T[1]) {
+        lo = 0;
+        hi = 1;
+    } else if (t >= T[n - 2]) {
+        lo = n - 2;
+        hi = n - 1;
+    } else {
+        int i = 1;
+        while (i < n && !(t < T[i]))
+            ++i;
+        if (i >= n)
+            return t;
+        lo = i - 1;
+        hi = i;
+    }
+    double tHi = T[hi];
+    if (T[hi] == T[lo])
+        tHi = static_cast<double>(T[hi]) + 1.0;
+    return V[lo] + (t - T[lo]) * (static_cast<double>(V[hi]) - V[lo]) / (tHi - T[lo]);
+}
+
+double CSensorLinearisierung::ValueToTemperature(double v) const
+{
+    if (!m_bLoaded || m_nPoints < 2)
+        return -999.0;
+    const int n = m_nPoints;
+    const std::vector<float>& T = m_pxSt;
+    const std::vector<float>& V = m_pySt;
+    int lo, hi;
+    if (v < V[1]) {
+        lo = 0;
+        hi = 1;
+    } else if (v >= V[n - 2]) {
+        lo = n - 2;
+        hi = n - 1;
+    } else {
+        int i = 1;
+        while (i < n && !(v < V[i]))
+            ++i;
+        if (i >= n)
+            return v;
+        lo = i - 1;
+        hi = i;
+    }
+    double d = static_cast<double>(V[hi]) - V[lo];
+    if (d > -1e-11 && d < 1e-11)
+        d = 1e-8;
+    return T[lo] + (v - V[lo]) * (static_cast<double>(T[hi]) - T[lo]) / d;
+}
+
+bool CSensorLinearisierung::BuildNodes(double v, double w)
+{
+    m_fStep = static_cast<float>((w - v) * 0.02564102564102564);
+    double x = v;
+    for (int i = 0; i < kNodes; ++i) {
+        m_dNodeValue[i] = x;
+        m_dNodeTemp[i] = ValueToTemperature(x);
+        x = x + m_fStep;
+    }
+    m_dFirstValue = m_dNodeValue[0];
+    m_dLastValue = m_dNodeValue[kNodes - 1];
+    m_dFirstTemp = m_dNodeTemp[0];
+    m_dLastTemp = m_dNodeTemp[kNodes - 1];
+    return true;
+}
