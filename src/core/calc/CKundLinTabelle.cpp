@@ -1,0 +1,195 @@
+#include "calc/CKundLinTabelle.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "base/Services.h"
+
+namespace {
+
+bool IsEmpty(double v)
+{
+    return v > CKundLinTabelle::kEmptyLimit;
+}
+
+} // namespace
+
+std::string CKundLinTabelle::FormatCell(double v)
+{
+    if (IsEmpty(v))
+        return {};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    return buf;
+}
+
+double CKundLinTabelle::ParseCell(std::string_view cell)
+{
+    std::string text(cell);
+    if (text.empty())
+        return kEmptyCell;
+    if (auto comma = text.find(','); comma != std::string::npos)
+        text[comma] = '.';
+    // Only the leading run of number characters counts, so units after the
+    // number are ignored and blanks cannot remain.
+    text = text.substr(0, text.find_first_not_of("0123456789.-+"));
+    std::string_view num(text);
+    if (num.empty())
+        return kEmptyCell;
+
+    // One optional sign, then digits with at most one point, all of it used.
+    bool negative = false;
+    std::string_view body = num;
+    if (body[0] == '+' || body[0] == '-') {
+        negative = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    if (body.empty() || body[0] == '+' || body[0] == '-')
+        return kEmptyCell;
+    double v = 0.0;
+    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != body.data() + body.size())
+        return kEmptyCell;
+    if (negative)
+        v = -v;
+    // A zero counts only when written as such ("-0" and ".0" read as empty).
+    if (v == 0.0 && num[0] != '0')
+        return kEmptyCell;
+    return v;
+}
+
+void CKundLinTabelle::Clear()
+{
+    for (int i = 0; i < kRows; ++i) {
+        m_dValue[i] = kEmpty;
+        m_dTemperature[i] = kEmpty;
+    }
+}
+
+bool CKundLinTabelle::InsertRow(int row)
+{
+    if (row < 1 || row > kRows)
+        return false;
+    for (int i = kRows - 1; i >= row; --i) {
+        m_dValue[i] = m_dValue[i - 1];
+        m_dTemperature[i] = m_dTemperature[i - 1];
+    }
+    m_dValue[row - 1] = kEmpty;
+    m_dTemperature[row - 1] = kEmpty;
+    return true;
+}
+
+bool CKundLinTabelle::DeleteRow(int row)
+{
+    if (row < 1 || row > kRows)
+        return false;
+    for (int i = row - 1; i < kRows - 1; ++i) {
+        m_dValue[i] = m_dValue[i + 1];
+        m_dTemperature[i] = m_dTemperature[i + 1];
+    }
+    m_dValue[kRows - 1] = kEmpty;
+    m_dTemperature[kRows - 1] = kEmpty;
+    return true;
+}
+
+bool CKundLinTabelle::FillValues(double first, double last)
+{
+    if (!(first < last))
+        return false;
+    Clear();
+    const double step = (last - first) / 39;
+    double v = first;
+    for (int i = 0; i < kRows; ++i) {
+        m_dValue[i] = IsEmpty(v) ? kEmpty : ParseCell(FormatCell(v));
+        v += step;
+    }
+    return true;
+}
+
+int CKundLinTabelle::CountValues() const
+{
+    int n = 0;
+    for (double v : m_dValue)
+        if (!IsEmpty(v))
+            ++n;
+    return n;
+}
+
+CKundLinTabelle::CheckResult CKundLinTabelle::Check() const
+{
+    CheckResult r;
+    const double* V = m_dValue;
+    const double* T = m_dTemperature;
+
+    bool allEmpty = true;
+    for (int i = 0; i < kRows; ++i)
+        if (!IsEmpty(V[i]) || !IsEmpty(T[i]))
+            allEmpty = false;
+    if (allEmpty)
+        return r;
+
+    for (int i = 0; i < kRows; ++i)
+        if (IsEmpty(V[i]) != IsEmpty(T[i]))
+            r.row = i + 1;
+    if (r.row) {
+        r.code = kPairing;
+        return r;
+    }
+
+    for (int i = 0; i + 1 < kRows; ++i)
+        if (IsEmpty(V[i]) && !IsEmpty(V[i + 1]))
+            r.row = i + 1;
+    if (r.row) {
+        r.code = kGap;
+        return r;
+    }
+
+    // Without gaps the values in use are the leading n rows.
+    const int n = CountValues();
+    if (V[0] == V[n - 1]) {
+        r.row = n;
+        r.code = kEqualEnds;
+        return r;
+    }
+    if (V[0] > V[n - 1]) {
+        r.row = 2;
+        r.code = kFallingValues;
+        return r;
+    }
+    for (int i = 0; i + 1 < n; ++i)
+        if (!(V[i + 1] > V[i]))
+            r.row = i + 2;
+    if (r.row) {
+        r.code = kFallingValues;
+        return r;
+    }
+
+    if (!(T[n - 1] > T[0])) {
+        r.row = n;
+        r.code = kFallingTemperatures;
+        return r;
+    }
+    for (int i = 0; i + 1 < n; ++i)
+        if (!(T[i + 1] > T[i]))
+            r.row = i + 2;
+    if (r.row) {
+        r.code = kTemperatureSteps;
+        return r;
+    }
+
+    r.rangeStart = T[0];
+    r.rangeEnd = T[n - 1];
+    return r;
+}
+
+std::string CKundLinTabelle::CheckMessage(const CServices& services, int row)
+{
+    return "\n\n" + services.LoadResString(21835) + ": " + std::to_string(row) + " !" + "\n\n" +
+        services.LoadResString(21836);
+}
+
+std::string CKundLinTabelle::CheckDetail(const CServices& services, int code)
+{
+    unsigned id = (code >= kOk && code <= kFallingTemperatures) ? 21841u + static_cast<unsigned>(code) : 21848u;
+    return services.LoadResString(id);
+}

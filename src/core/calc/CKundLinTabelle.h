@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct CServices;
+
+// The customer linearization editor's working arrays: 40 rows of sensor value
+// and temperature (display unit), with the editor's row operations, the
+// reading and writing of grid cell texts and the check of the table.
+class CKundLinTabelle {
+public:
+    static constexpr int kRows = 40;
+    // Empty cell after loading or clearing, and after reading the grid.
+    static constexpr double kEmpty = 111111.0;
+    static constexpr double kEmptyCell = 111111.1;
+    // Anything above this counts as empty.
+    static constexpr double kEmptyLimit = 111110.0;
+
+    // Error codes of the table check.
+    enum Code {
+        kOk = 0,
+        kPairing = 1,          // value without temperature or the reverse
+        kGap = 2,              // empty row followed by a value
+        kEqualEnds = 3,        // first value equals last value
+        kFallingValues = 4,    // values do not rise strictly
+        kTemperatureSteps = 5, // temperatures do not rise strictly
+        kFallingTemperatures = 6,
+    };
+
+    struct CheckResult {
+        int row = 0; // 1-based row of the fault, 0 when the table is sound
+        int code = kOk;
+        double rangeStart = 0.0; // first and last temperature of a sound table
+        double rangeEnd = 0.0;
+    };
+
+    CKundLinTabelle() { Clear(); }
+
+    double m_dValue[kRows];
+    double m_dTemperature[kRows];
+
+    // Text of a cell: four decimals, or empty when the value is above 111110.
+    static std::string FormatCell(double v);
+    // Value of a cell text; an empty or unreadable text gives 111111.1.
+    static double ParseCell(std::string_view text);
+
+    // Both columns empty (111111.0) in every row.
+    void Clear();
+    // Inserts an empty row before row (1..40); the last row falls out.
+    bool InsertRow(int row);
+    // Removes row (1..40) and appends an empty row.
+    bool DeleteRow(int row);
+    // Clears the table and fills the values from first to last in 39 equal
+    // steps, each as its four-decimal cell shows it; refused unless first < last.
+    bool FillValues(double first, double last);
+
+    // Number of rows whose value is not empty.
+    int CountValues() const;
+    CheckResult Check() const;
+
+    // Texts of the check's error dialog: the main text and the detail line.
+    static std::string CheckMessage(const CServices& services, int row);
+    static std::string CheckDetail(const CServices& services, int code);
+};
