@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Draws the module's bitmaps and icons as PNG files into lang/de/images.
+
+Run it again after changing a drawing; the PNG files are committed so that the
+build needs no Python.
+"""
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
+
+
+class Canvas:
+    def __init__(self, w, h, bg=(0, 0, 0, 0)):
+        self.w, self.h = w, h
+        self.px = [[bg for _ in range(w)] for _ in range(h)]
+
+    def put(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.put(x, y, c)
+
+    def frame(self, x0, y0, x1, y1, c):
+        for x in range(x0, x1 + 1):
+            self.put(x, y0, c)
+            self.put(x, y1, c)
+        for y in range(y0, y1 + 1):
+            self.put(x0, y, c)
+            self.put(x1, y, c)
+
+    def line(self, x0, y0, x1, y1, c):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            self.put(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
+
+    def disc(self, cx, cy, r, c):
+        for y in range(cy - r, cy + r + 1):
+            for x in range(cx - r, cx + r + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    self.put(x, y, c)
+
+    def save(self, name):
+        raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in self.px)
+        def chunk(tag, data):
+            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+        png = b"\x89PNG\r\n\x1a\n"
+        png += chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(raw, 9))
+        png += chunk(b"IEND", b"")
+        with open(os.path.join(OUT, name), "wb") as f:
+            f.write(png)
+
+
+BLACK = (0, 0, 0, 255)
+WHITE = (255, 255, 255, 255)
+GREY = (128, 128, 128, 255)
+BLUE = (0, 70, 160, 255)
+RED = (200, 30, 30, 255)
+GREEN = (20, 140, 40, 255)
+YELLOW = (230, 190, 40, 255)
+
+
+def page(c):
+    c.rect(3, 1, 12, 14, WHITE)
+    c.frame(3, 1, 12, 14, BLACK)
+
+
+def thermometer(c, x, y, h, colour):
+    c.rect(x - 1, y, x + 1, y + h, WHITE)
+    c.frame(x - 2, y - 1, x + 2, y + h, BLACK)
+    c.rect(x - 1, y + h // 2, x + 1, y + h, colour)
+    c.disc(x, y + h + 2, 3, colour)
+
+
+def icon(name, draw):
+    c = Canvas(16, 16)
+    draw(c)
+    c.save(name)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    # Toolbar and menu icons, named after their command IDs.
+    icon("cmd_57600.png", page)
+    icon("cmd_57601.png", lambda c: (c.rect(1, 5, 14, 13, YELLOW), c.frame(1, 5, 14, 13, BLACK),
+                                     c.frame(1, 3, 6, 5, BLACK)))
+    icon("cmd_57603.png", lambda c: (c.rect(2, 2, 13, 13, BLUE), c.rect(4, 2, 11, 6, WHITE),
+                                     c.rect(5, 9, 10, 13, GREY)))
+    icon("cmd_32815.png", lambda c: (c.rect(1, 3, 4, 13, BLUE), c.rect(5, 2, 8, 13, RED),
+                                     c.rect(9, 4, 12, 13, GREEN), c.line(0, 14, 15, 14, BLACK)))
+    icon("cmd_32816.png", lambda c: (c.rect(1, 3, 4, 13, BLUE), c.rect(5, 2, 8, 13, RED),
+                                     c.rect(10, 8, 15, 13, BLUE), c.rect(11, 8, 14, 10, WHITE)))
+    icon("cmd_513.png", lambda c: (c.rect(1, 6, 6, 9, GREY), c.rect(9, 6, 14, 9, GREY),
+                                   c.line(6, 7, 9, 7, BLACK), c.line(6, 8, 9, 8, BLACK)))
+    icon("cmd_32786.png", lambda c: (c.rect(1, 4, 7, 12, GREY), c.frame(1, 4, 7, 12, BLACK),
+                                     c.line(8, 8, 14, 8, GREEN), c.line(11, 5, 14, 8, GREEN),
+                                     c.line(11, 11, 14, 8, GREEN)))
+    icon("cmd_32785.png", lambda c: (c.rect(8, 4, 14, 12, GREY), c.frame(8, 4, 14, 12, BLACK),
+                                     c.line(1, 8, 7, 8, RED), c.line(4, 5, 7, 8, RED),
+                                     c.line(4, 11, 7, 8, RED)))
+    icon("cmd_545.png", lambda c: thermometer(c, 7, 1, 9, RED))
+    icon("cmd_32886.png", lambda c: (thermometer(c, 4, 1, 9, BLUE), c.line(8, 8, 14, 8, BLACK)))
+    icon("cmd_32820.png", lambda c: (c.line(1, 13, 14, 2, GREEN), c.line(1, 14, 14, 14, BLACK),
+                                     c.line(1, 1, 1, 14, BLACK)))
+    icon("cmd_32890.png", lambda c: (c.frame(1, 1, 14, 14, BLACK), c.line(1, 6, 14, 6, GREY),
+                                     c.line(1, 10, 14, 10, GREY), c.line(7, 1, 7, 14, GREY)))
+    icon("cmd_32887.png", lambda c: (c.rect(2, 4, 13, 11, YELLOW), c.frame(2, 4, 13, 11, BLACK),
+                                     c.disc(5, 7, 1, BLACK)))
+    icon("cmd_32798.png", lambda c: (page(c), c.line(5, 4, 10, 4, BLUE), c.line(5, 7, 10, 7, BLUE)))
+    icon("cmd_57607.png", lambda c: (c.rect(4, 1, 11, 6, WHITE), c.frame(4, 1, 11, 6, BLACK),
+                                     c.rect(1, 6, 14, 12, GREY), c.frame(1, 6, 14, 12, BLACK)))
+    icon("cmd_57664.png", lambda c: (c.disc(7, 7, 7, BLUE), c.rect(7, 6, 8, 11, WHITE),
+                                     c.rect(7, 3, 8, 4, WHITE)))
+    # Buttons of the customer linearization editor and of the device service prompt.
+    icon("bmp_1006.png", lambda c: (c.frame(1, 1, 14, 14, BLACK), c.rect(3, 7, 12, 8, GREEN),
+                                    c.rect(7, 3, 8, 12, GREEN)))
+    icon("bmp_1007.png", lambda c: (c.frame(1, 1, 14, 14, BLACK), c.rect(3, 7, 12, 8, RED)))
+    icon("bmp_1005.png", lambda c: [c.line(2, 13 - i, 13, 13 - i, BLUE) for i in range(0, 11, 2)])
+    icon("bmp_303.png", lambda c: (c.line(1, 14, 14, 14, BLACK), c.line(1, 1, 1, 14, BLACK),
+                                   c.line(2, 13, 14, 3, RED)))
+    icon("bmp_297.png", lambda c: (c.rect(2, 7, 13, 8, BLACK), c.rect(7, 2, 8, 13, BLACK)))
+    icon("bmp_298.png", lambda c: c.rect(2, 7, 13, 8, BLACK))
+    # Program icon.
+    big = Canvas(32, 32)
+    big.disc(15, 15, 15, BLUE)
+    thermometer(big, 15, 4, 16, RED)
+    big.save("icon_2.png")
+    big.save("icon_1004.png")
+    # Splash pictures of both brands: the same drawing in the brand's colour.
+    for name, colour in (("bmp_305.png", BLUE), ("bmp_306.png", GREEN)):
+        s = Canvas(320, 180, WHITE)
+        for y in range(180):
+            shade = 255 - y // 3
+            for x in range(320):
+                s.put(x, y, (shade, shade, 255 if colour is BLUE else shade, 255))
+        s.rect(0, 0, 319, 24, colour)
+        s.frame(0, 0, 319, 179, BLACK)
+        thermometer(s, 270, 50, 90, RED)
+        s.save(name)
+
+
+if __name__ == "__main__":
+    main()
