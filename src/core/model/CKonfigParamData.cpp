@@ -1,0 +1,696 @@
+#include "model/CKonfigParamData.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+
+#include "base/Cp1252.h"
+#include "base/ProfileKeys.h"
+#include "base/Services.h"
+#include "model/CArchive.h"
+#include "model/CReferenz.h"
+#include "model/CTempConverter.h"
+
+K11_IMPLEMENT_CLASS(CKonfigParamData)
+
+namespace {
+
+struct Sensor {
+    const char* limitText; // null: a numbered text
+    float lower;
+    float upper;
+    int16_t coldJunction;
+    const char* choice;
+};
+
+constexpr Sensor kResistance[] = {
+    {"\"Pt100 DIN\": ", -200.01f, 850.01f, 0, "Pt 100  DIN"},
+    {"\"Pt100 JIS\": ", -200.01f, 649.01f, 0, "Pt 100  JIS"},
+    {"\"Pt500\": ", -200.01f, 250.01f, 0, nullptr},
+    {"\"Pt1000\": ", -200.01f, 250.01f, 0, "Pt 1000"},
+    {"\"Ni100\": ", -60.01f, 250.01f, 0, nullptr},
+    {"\"Ni500\": ", -60.01f, 150.01f, 0, nullptr},
+    {"\"Ni1000\": ", -60.01f, 150.01f, 0, nullptr},
+    {nullptr, -273.1501f, 3200.01f, 0, nullptr},
+};
+constexpr Sensor kThermocouple[] = {
+    {"Fe-CuNi \"L\": ", -200.01f, 900.01f, 1384, nullptr},
+    {"Fe-CuNi \"J\": ", -210.01f, 1200.01f, 1358, "Fe-CuNi  \"J\""},
+    {"Cu-CuNi \"U\": ", -200.01f, 600.01f, 1088, nullptr},
+    {"Cu-CuNi \"T\": ", -270.01f, 400.01f, 1093, nullptr},
+    {"NiCr-Ni \"K\": ", -270.01f, 1372.01f, 1059, "NiCr-Ni  \"K\""},
+    {"NiCr-CuNi \"E\": ", -270.01f, 1000.01f, 1620, nullptr},
+    {"NiCrSi-NiSi \"N\": ", -270.01f, 1300.01f, 712, "NiCrSi-NiSi  \"N\""},
+    {"Pt10Rh-Pt \"S\": ", -50.0f, 1768.01f, 164, "Pt10Rh-Pt  \"S\""},
+    {"Pt13Rh-Pt \"R\": ", -50.0f, 1768.01f, 164, "Pt13Rh-Pt  \"R\""},
+    {"Pt30Rh-Pt6Rh \"B\": ", 0.0f, 1820.01f, 0, nullptr},
+    {"MoRe5-MoRe41: ", 0.0f, 2000.01f, 239, nullptr},
+    {"W3Re-W25Re \"D\": ", 0.0f, 2495.01f, 290, nullptr},
+    {"W5Re-W26Re \"C\": ", 0.0f, 2320.01f, 372, nullptr},
+    {nullptr, -273.1501f, 3200.01f, 0, nullptr},
+};
+constexpr int kResistanceCount = 8;
+constexpr int kThermocoupleCount = 14;
+constexpr int kCustomerCode = 0xF;
+
+constexpr uint8_t kFilterBytes[CKonfigParamData::kFilterCount] = {
+    255, 232, 212, 196, 181, 169, 159, 149, 141, 133, 127, 101, 84, 63,
+    50,  42,  36,  32,  28,  25,  23,  16,  12,  10,  8,   6,   4,  2,
+};
+constexpr const char* kFilterTexts[CKonfigParamData::kFilterCount] = {
+    "0",  "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1",  "1.5", "2",  "3",
+    "4",  "5",   "6",   "7",   "8",   "9",   "10",  "15",  "20",  "25",  "30", "40",  "60", "125",
+};
+
+// Front-end bytes by input class (0 thermocouple, 1..3 connection 0..2) and low-range bit.
+constexpr uint8_t kFrontEnd[4][2][4] = {
+    {{0x50, 0x90, 0xB0, 0x10}, {0x50, 0x90, 0xB0, 0x10}},
+    {{0x40, 0x20, 0xA0, 0x00}, {0x44, 0x24, 0xA4, 0x04}},
+    {{0x40, 0x20, 0xA0, 0x60}, {0x44, 0x24, 0xA4, 0x64}},
+    {{0x40, 0x40, 0xA0, 0x60}, {0x44, 0x44, 0xA4, 0x64}},
+};
+
+constexpr uint16_t kDefaultTable[CKonfigParamData::kTableWords] = {
+    0,     1655,  3311,  4968,  6626,  8286,  9948,  11611, 13275, 14939, 16605, 18274, 19943, 21613,
+    23285, 24958, 26632, 28308, 29986, 31664, 33344, 35025, 36707, 38391, 40077, 41763, 43452, 45140,
+    46831, 48522, 50217, 51912, 53608, 55305, 57004, 58704, 60406, 62109, 63815, 65520,
+};
+
+CKonfigParamData::Block MakeDefaultBlock()
+{
+    CKonfigParamData::Block b {};
+    auto put16 = [&b](std::size_t off, uint16_t v) {
+        b[off] = static_cast<uint8_t>(v);
+        b[off + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    auto put32 = [&](std::size_t off, uint32_t v) {
+        put16(off, static_cast<uint16_t>(v));
+        put16(off + 2, static_cast<uint16_t>(v >> 16));
+    };
+    b[0] = 0x05;
+    b[1] = 0x00;
+    b[2] = 0x44;
+    b[3] = 0x24;
+    b[4] = 0xA4;
+    b[5] = 0x04;
+    put32(6, 99511);
+    put32(10, 139690);
+    b[17] = 126;
+    put16(18, 40200);
+    put32(22, 100000);
+    put16(26, 2300);
+    put16(28, 23400);
+    b[32] = 0x01;
+    b[33] = 0x80;
+    put16(36, 1000);
+    for (int i = 0; i < CKonfigParamData::kTableWords; ++i)
+        put16(38 + 2 * i, kDefaultTable[i]);
+    const char tag[] = "??        ";
+    for (int i = 0; i < 10; ++i)
+        b[118 + i] = static_cast<uint8_t>(tag[i]);
+    return b;
+}
+
+const Sensor* FindSensor(int index, bool inResistance)
+{
+    if (index < 0)
+        return nullptr;
+    if (inResistance)
+        return index < kResistanceCount ? &kResistance[index] : nullptr;
+    return index < kThermocoupleCount ? &kThermocouple[index] : nullptr;
+}
+
+float ToCelsius(float f) { return (f - 32.0f) * 0.5555556f; }
+double ToFahrenheit(double c) { return c * 1.799999856 + 32.0; }
+
+// floor(x + 0.5) into a signed range; false when it does not fit (or NaN).
+bool RoundInto(double x, double lo, double hi, long long& out)
+{
+    double r = std::floor(x + 0.5);
+    if (!(r >= lo && r <= hi))
+        return false;
+    out = static_cast<long long>(r);
+    return true;
+}
+
+std::string Fixed(double v, int decimals)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+// The message is only looked up for a refusal.
+template <class Text>
+bool Refuse(bool ok, std::string& message, Text text)
+{
+    if (!ok)
+        message = text();
+    return ok;
+}
+
+} // namespace
+
+const CKonfigParamData::Block& CKonfigParamData::DefaultBlock()
+{
+    static const Block block = MakeDefaultBlock();
+    return block;
+}
+
+CKonfigParamData::CKonfigParamData()
+{
+    SetDefaults();
+    LinkPrintItem();
+}
+
+void CKonfigParamData::SetDefaults() { m_block = DefaultBlock(); }
+
+std::string CKonfigParamData::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(21811);
+}
+
+void CKonfigParamData::SerializeBlock(CArchive& ar) { ar.SerializeBytes(m_block.data(), m_block.size()); }
+
+void CKonfigParamData::Serialize(CArchive& ar)
+{
+    COrvaObj::Serialize(ar);
+    SerializeBlock(ar);
+    const CServices* services = ar.GetServices();
+    if (!ar.IsStoring() || !services || ar.GetFilePath().empty()
+        || services->profile.GetInt(prof::kSecIntern, prof::kKeyHexdumpAktiv, 0) != 1)
+        return;
+    const std::string& path = ar.GetFilePath();
+    std::size_t slash = path.find_last_of('/');
+    std::size_t dot = path.find_last_of('.');
+    std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot)
+                                                                                                    : path;
+    std::ofstream dump(stem + ".BIN", std::ios::binary | std::ios::trunc);
+    if (dump)
+        dump.write(reinterpret_cast<const char*>(m_block.data()), m_block.size());
+    if (dump && dump.flush())
+        services->ui.AppMessageBox("HexDumpFile  " + stem + ".BIN  angelegt!");
+    else
+        services->ui.AppMessageBox("Konnte HexDumpFile nicht zum Speichern öffnen!");
+}
+
+bool CKonfigParamData::Assign(const COrvaObj& other)
+{
+    auto o = dynamic_cast<const CKonfigParamData*>(&other);
+    if (!o)
+        return false;
+    m_block = o->m_block;
+    return true;
+}
+
+uint16_t CKonfigParamData::Word(std::size_t off) const
+{
+    return static_cast<uint16_t>(m_block[off] | (m_block[off + 1] << 8));
+}
+
+void CKonfigParamData::SetWordAt(std::size_t off, uint16_t v)
+{
+    m_block[off] = static_cast<uint8_t>(v);
+    m_block[off + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+int32_t CKonfigParamData::Long(std::size_t off) const
+{
+    return static_cast<int32_t>(Word(off) | (static_cast<uint32_t>(Word(off + 2)) << 16));
+}
+
+void CKonfigParamData::SetLongAt(std::size_t off, int32_t v)
+{
+    SetWordAt(off, static_cast<uint16_t>(v));
+    SetWordAt(off + 2, static_cast<uint16_t>(static_cast<uint32_t>(v) >> 16));
+}
+
+bool CKonfigParamData::SetFlagBit(std::size_t off, int bit, int value)
+{
+    if (value != 0 && value != 1)
+        return false;
+    if (value)
+        m_block[off] = static_cast<uint8_t>(m_block[off] | (1u << bit));
+    else
+        m_block[off] = static_cast<uint8_t>(m_block[off] & ~(1u << bit));
+    return true;
+}
+
+bool CKonfigParamData::StoreTenths(std::size_t off, double value)
+{
+    long long v;
+    if (!RoundInto(value * 10.0, -32768, 32767, v))
+        return false;
+    SetWordAt(off, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    return true;
+}
+
+bool CKonfigParamData::IsResistanceInput() const { return (m_block[kOffFlags] & 0x03) != 0; }
+
+bool CKonfigParamData::SetInputClass(int kind)
+{
+    if (kind != 0 && kind != 1)
+        return false;
+    m_block[kOffFlags] = static_cast<uint8_t>((m_block[kOffFlags] & ~0x03u) | static_cast<unsigned>(kind));
+    return true;
+}
+
+bool CKonfigParamData::IsExternalColdJunction() const { return (m_block[kOffFlags] & 0x08) != 0; }
+bool CKonfigParamData::SetExternalColdJunction(int ext) { return SetFlagBit(kOffFlags, 3, ext); }
+
+int CKonfigParamData::GetConnection() const
+{
+    int bits = m_block[kOffFlags] & 0x03;
+    return bits == 0 ? 0 : bits - 1;
+}
+
+bool CKonfigParamData::SetConnection(int index)
+{
+    if (!IsResistanceInput())
+        return true;
+    if (index < 0 || index > 2)
+        return false;
+    m_block[kOffFlags] = static_cast<uint8_t>((m_block[kOffFlags] & ~0x03u) | static_cast<unsigned>(index + 1));
+    return true;
+}
+
+bool CKonfigParamData::IsLowRange() const { return (m_block[kOffFlags] & 0x04) != 0; }
+bool CKonfigParamData::SetLowRange(int low) { return SetFlagBit(kOffFlags, 2, low); }
+int CKonfigParamData::GetDeviceFlag4() const { return (m_block[kOffFlags] >> 4) & 1; }
+bool CKonfigParamData::SetDeviceFlag4(int flag) { return SetFlagBit(kOffFlags, 4, flag); }
+int CKonfigParamData::GetOutputOption() const { return (m_block[kOffFlags] >> 5) & 1; }
+bool CKonfigParamData::SetOutputOption(int option) { return SetFlagBit(kOffFlags, 5, option); }
+bool CKonfigParamData::IsFallingOutput() const { return (m_block[kOffFlags] & 0x40) != 0; }
+bool CKonfigParamData::SetFallingOutput(int falling) { return SetFlagBit(kOffFlags, 6, falling); }
+int CKonfigParamData::GetDeviceFlag7() const { return (m_block[kOffFlags] >> 7) & 1; }
+bool CKonfigParamData::SetDeviceFlag7(int flag) { return SetFlagBit(kOffFlags, 7, flag); }
+
+int CKonfigParamData::GetSensorIndex() const
+{
+    int code = m_block[kOffType] & 0x0F;
+    bool res = IsResistanceInput();
+    if (code == kCustomerCode)
+        return res ? 7 : 13;
+    return code < (res ? kResistanceCount : kThermocoupleCount) ? code : 0;
+}
+
+bool CKonfigParamData::SetSensorIndex(int index)
+{
+    if (GetCheckFlag() != 1)
+        return true;
+    bool res = IsResistanceInput();
+    if (!FindSensor(index, res))
+        return false;
+    int code = (res && index == 7) || (!res && index == 13) ? kCustomerCode : index;
+    m_block[kOffType] = static_cast<uint8_t>((m_block[kOffType] & 0xF0) | code);
+    return true;
+}
+
+bool CKonfigParamData::IsCustomerLinearization() const { return (m_block[kOffType] & 0x0F) == kCustomerCode; }
+bool CKonfigParamData::IsFahrenheit() const { return (m_block[kOffType] & 0x10) != 0; }
+bool CKonfigParamData::SetFahrenheit(int f) { return SetFlagBit(kOffType, 4, f); }
+int CKonfigParamData::GetDeviceFlag5() const { return (m_block[kOffType] >> 5) & 1; }
+bool CKonfigParamData::SetDeviceFlag5(int flag) { return SetFlagBit(kOffType, 5, flag); }
+bool CKonfigParamData::IsSetupLocked() const { return (m_block[kOffType] & 0x40) != 0; }
+bool CKonfigParamData::SetSetupLocked(int locked) { return SetFlagBit(kOffType, 6, locked); }
+bool CKonfigParamData::IsCalibrationLocked() const { return (m_block[kOffType] & 0x80) != 0; }
+bool CKonfigParamData::SetCalibrationLocked(int locked) { return SetFlagBit(kOffType, 7, locked); }
+
+bool CKonfigParamData::GetSensorLimits(int index, bool inResistance, float& lower, float& upper)
+{
+    const Sensor* s = FindSensor(index, inResistance);
+    lower = s ? s->lower : 0.0f;
+    upper = s ? s->upper : 0.0f;
+    return s != nullptr;
+}
+
+double CKonfigParamData::GetRangeStart(bool inF) const
+{
+    double c = static_cast<int16_t>(Word(kOffRangeStart)) * 0.1;
+    return inF ? ToFahrenheit(c) : c;
+}
+
+double CKonfigParamData::GetRangeEnd(bool inF) const
+{
+    double c = static_cast<int16_t>(Word(kOffRangeEnd)) * 0.1;
+    return inF ? ToFahrenheit(c) : c;
+}
+
+bool CKonfigParamData::SetRangeStart(double value, bool inF)
+{
+    float v = inF ? ToCelsius(static_cast<float>(value)) : static_cast<float>(value);
+    if (GetCheckFlag() == 1) {
+        float lo, hi;
+        GetSensorLimits(GetSensorIndex(), IsResistanceInput(), lo, hi);
+        if (!(v >= lo && v <= hi))
+            return false;
+    }
+    return StoreTenths(kOffRangeStart, v);
+}
+
+bool CKonfigParamData::SetRangeEnd(double value, bool inF)
+{
+    float v = inF ? ToCelsius(static_cast<float>(value)) : static_cast<float>(value);
+    if (GetCheckFlag() == 1) {
+        float lo, hi;
+        GetSensorLimits(GetSensorIndex(), IsResistanceInput(), lo, hi);
+        if (!(v >= lo && v <= hi))
+            return false;
+    }
+    return StoreTenths(kOffRangeEnd, v);
+}
+
+double CKonfigParamData::GetOffset(bool inF) const
+{
+    double c = static_cast<int16_t>(Word(kOffOffset)) * 0.1;
+    return inF ? c * 1.8 : c;
+}
+
+bool CKonfigParamData::SetOffset(double value, bool inF)
+{
+    float v = static_cast<float>(value);
+    if (inF)
+        v *= 0.5555556f;
+    float lo, hi;
+    GetSensorLimits(GetSensorIndex(), IsResistanceInput(), lo, hi);
+    float g = (hi - lo) * 0.05f;
+    m_fOffsetLower = std::max(lo - g, -273.0f);
+    m_fOffsetUpper = std::min(hi + g, 3200.0f);
+    if (GetCheckFlag() == 1 && !(v >= m_fOffsetLower && v <= m_fOffsetUpper))
+        return false;
+    return StoreTenths(kOffOffset, v);
+}
+
+double CKonfigParamData::GetLeadResistance() const { return m_block[kOffLead] * 0.1; }
+
+bool CKonfigParamData::SetLeadResistance(double ohm)
+{
+    if (!(ohm >= 0.0 && ohm <= 22.0)) {
+        m_block[kOffLead] = 0;
+        return false;
+    }
+    m_block[kOffLead] = static_cast<uint8_t>(std::floor(ohm * 10.0 + 0.5));
+    return true;
+}
+
+uint8_t CKonfigParamData::FilterByte(int index)
+{
+    return index >= 0 && index < kFilterCount ? kFilterBytes[index] : 0;
+}
+
+const char* CKonfigParamData::FilterText(int index)
+{
+    return index >= 0 && index < kFilterCount ? kFilterTexts[index] : "";
+}
+
+int CKonfigParamData::GetFilterIndex() const
+{
+    for (int i = 0; i < kFilterCount; ++i)
+        if (kFilterBytes[i] == m_block[kOffFilter])
+            return i;
+    return 1;
+}
+
+bool CKonfigParamData::SetFilterIndex(int index)
+{
+    if (index < 0 || index >= kFilterCount)
+        return false;
+    m_block[kOffFilter] = kFilterBytes[index];
+    return true;
+}
+
+std::string CKonfigParamData::GetFilterText() const { return kFilterTexts[GetFilterIndex()]; }
+
+double CKonfigParamData::GetFilterTime() const { return 125.715 / m_block[kOffFilter] - 0.493; }
+
+bool CKonfigParamData::SetFilterTime(double t)
+{
+    if (!(t > -1e-7 && t <= 125.29))
+        return false;
+    m_block[kOffFilter] = static_cast<uint8_t>(std::floor(255.0 / (t * 2.028397565922921 + 1.0) + 0.5));
+    return true;
+}
+
+double CKonfigParamData::GetColdJunctionVoltage() const
+{
+    if (IsExternalColdJunction() || IsCustomerLinearization())
+        return static_cast<int16_t>(Word(kOffColdJunction)) * 0.001;
+    return 0.0;
+}
+
+bool CKonfigParamData::SetColdJunctionVoltage(double mv)
+{
+    if (IsExternalColdJunction() || IsCustomerLinearization()) {
+        if (mv >= 32.768)
+            mv = 32.767;
+        long long v;
+        if (!RoundInto(mv * 1000.0, -32768, 32767, v))
+            return false;
+        SetWordAt(kOffColdJunction, static_cast<uint16_t>(static_cast<int16_t>(v)));
+        return true;
+    }
+    int code = m_block[kOffType] & 0x0F;
+    if (code >= 13) {
+        SetWordAt(kOffColdJunction, 0);
+        return false;
+    }
+    SetWordAt(kOffColdJunction, static_cast<uint16_t>(kThermocouple[code].coldJunction));
+    return true;
+}
+
+double CKonfigParamData::GetColdJunctionTemperature(bool inF, const CTempConverter* lin) const
+{
+    if (IsResistanceInput())
+        return 0.0;
+    double word = static_cast<int16_t>(Word(kOffColdJunction));
+    if (IsCustomerLinearization())
+        return IsExternalColdJunction() ? word * 0.001 : word * 0.0001 * 21.321;
+    if (!IsExternalColdJunction())
+        return inF ? 32.0 : 0.0;
+    double c = lin ? lin->ValueToTemperature(word * 0.001) : 0.0;
+    c = std::min(c, 80.0);
+    return inF ? ToFahrenheit(c) : c;
+}
+
+bool CKonfigParamData::SetColdJunctionTemperature(double t, bool inF, const CTempConverter* lin)
+{
+    if (IsResistanceInput()) {
+        SetWordAt(kOffColdJunction, 0);
+        return true;
+    }
+    if (IsCustomerLinearization())
+        return SetColdJunctionVoltage(IsExternalColdJunction() ? t : t * 10.0 * 0.04690211528539938);
+    if (!IsExternalColdJunction())
+        return SetColdJunctionVoltage(0.0);
+    double c = inF ? ToCelsius(static_cast<float>(t)) : t;
+    if (!(c > -1e-9 && c < 80.0001))
+        return false;
+    return SetColdJunctionVoltage(lin ? lin->TemperatureToValue(c) : 0.0);
+}
+
+bool CKonfigParamData::SetInputRange(double start, double end)
+{
+    long long s, e;
+    if (!RoundInto(start * 1000.0, INT32_MIN, INT32_MAX, s) || !RoundInto(end * 1000.0, INT32_MIN, INT32_MAX, e))
+        return false;
+    SetLongAt(kOffInputStart, static_cast<int32_t>(s));
+    SetLongAt(kOffInputEnd, static_cast<int32_t>(e));
+    return true;
+}
+
+int32_t CKonfigParamData::GetInputRangeStart() const { return Long(kOffInputStart); }
+int32_t CKonfigParamData::GetInputRangeEnd() const { return Long(kOffInputEnd); }
+
+void CKonfigParamData::UpdateFrontEnd()
+{
+    const uint8_t* fe = kFrontEnd[m_block[kOffFlags] & 0x03][IsLowRange() ? 1 : 0];
+    for (int i = 0; i < 4; ++i)
+        m_block[kOffFrontEnd + i] = fe[i];
+}
+
+CKonfigParamData::Table CKonfigParamData::GetTable() const
+{
+    Table t;
+    for (int i = 0; i < kTableWords; ++i)
+        t[i] = Word(kOffTable + 2 * i);
+    return t;
+}
+
+void CKonfigParamData::SetTable(const Table& table)
+{
+    for (int i = 0; i < kTableWords; ++i)
+        SetWordAt(kOffTable + 2 * i, table[i]);
+}
+
+void CKonfigParamData::CopyReference(const CReferenz& ref)
+{
+    SetWordAt(kOffRef1, static_cast<uint16_t>(ref.m_nRef1));
+    SetLongAt(kOffRef2, static_cast<int32_t>(ref.m_nRef2));
+    SetWordAt(kOffRef3, ref.m_nRef3);
+    SetWordAt(kOffRef4, ref.m_nRef4);
+}
+
+std::string CKonfigParamData::GetTagNumber() const
+{
+    std::string raw(reinterpret_cast<const char*>(&m_block[kOffTag]), kTagLength);
+    return cp1252::ToUtf8(TrimRight(raw));
+}
+
+bool CKonfigParamData::SetTagNumber(const std::string& text)
+{
+    auto enc = cp1252::FromUtf8(text);
+    if (!enc || enc->size() > kTagLength || TrimRight(*enc).empty())
+        return false;
+    std::string padded = PadString(*enc, kTagLength + 1);
+    for (std::size_t i = 0; i < kTagLength; ++i)
+        m_block[kOffTag + i] = static_cast<uint8_t>(padded[i]);
+    return true;
+}
+
+std::string CKonfigParamData::GetLimitText(const CServices& services, int index, bool inResistance, bool inF)
+{
+    const Sensor* s = FindSensor(index, inResistance);
+    std::string text;
+    if (!s)
+        text = "???";
+    else if (!s->limitText)
+        text = services.LoadResString(inResistance ? 21803 : 21804);
+    else if (inF && inResistance && index == 0)
+        text = "\"Pt100\": ";
+    else
+        text = s->limitText;
+    double lo = s ? s->lower : 0.0;
+    double hi = s ? s->upper : 0.0;
+    if (inF) {
+        lo = ToFahrenheit(lo);
+        hi = ToFahrenheit(hi);
+    }
+    return text + Fixed(lo, 0) + "..." + Fixed(hi, 0) + (inF ? " °F" : " °C");
+}
+
+std::string CKonfigParamData::GetLimitText(const CServices& services, bool inF) const
+{
+    return GetLimitText(services, GetSensorIndex(), IsResistanceInput(), inF);
+}
+
+std::vector<CKonfigParamData::Choice> CKonfigParamData::GetSelectionList(bool inResistance)
+{
+    std::vector<Choice> list;
+    int n = inResistance ? kResistanceCount : kThermocoupleCount;
+    for (int i = 0; i < n; ++i) {
+        const Sensor* s = FindSensor(i, inResistance);
+        if (s->choice)
+            list.push_back({s->choice, i});
+    }
+    return list;
+}
+
+bool CKonfigParamData::DdxSetInputClass(const CServices& s, int kind, std::string& message)
+{
+    return Refuse(SetInputClass(kind), message, [&] { return s.LoadResString(21776); });
+}
+
+bool CKonfigParamData::DdxSetExternalColdJunction(const CServices& s, int ext, std::string& message)
+{
+    return Refuse(SetExternalColdJunction(ext), message, [&] { return s.LoadResString(21777); });
+}
+
+bool CKonfigParamData::DdxSetSensorIndex(const CServices& s, int index, std::string& message)
+{
+    return Refuse(SetSensorIndex(index), message, [&] { return s.LoadResString(21778); });
+}
+
+bool CKonfigParamData::DdxSetConnection(const CServices& s, int index, std::string& message)
+{
+    return Refuse(SetConnection(index), message, [&] { return s.LoadResString(21781); });
+}
+
+bool CKonfigParamData::DdxSetLowRange(const CServices& s, int low, std::string& message)
+{
+    return Refuse(SetLowRange(low), message, [&] { return s.LoadResString(21788); });
+}
+
+bool CKonfigParamData::DdxSetFahrenheit(const CServices& s, int f, std::string& message)
+{
+    return Refuse(SetFahrenheit(f), message, [&] { return s.LoadResString(21789); });
+}
+
+bool CKonfigParamData::DdxSetOutputOption(const CServices& s, int option, std::string& message)
+{
+    return Refuse(SetOutputOption(option), message, [&] { return s.LoadResString(21792); });
+}
+
+bool CKonfigParamData::DdxSetFallingOutput(const CServices& s, int falling, std::string& message)
+{
+    return Refuse(SetFallingOutput(falling), message, [&] { return s.LoadResString(21793); });
+}
+
+bool CKonfigParamData::DdxSetSetupLocked(const CServices& s, int locked, std::string& message)
+{
+    return Refuse(SetSetupLocked(locked), message, [&] { return s.LoadResString(21794); });
+}
+
+bool CKonfigParamData::DdxSetCalibrationLocked(const CServices& s, int locked, std::string& message)
+{
+    return Refuse(SetCalibrationLocked(locked), message, [&] { return s.LoadResString(21795); });
+}
+
+bool CKonfigParamData::DdxSetRangeStart(const CServices& s, double value, bool inF, std::string& message)
+{
+    if (SetRangeStart(value, inF))
+        return true;
+    message = s.LoadResString(21782) + GetLimitText(s, inF);
+    return false;
+}
+
+bool CKonfigParamData::DdxSetRangeEnd(const CServices& s, double value, bool inF, std::string& message)
+{
+    if (SetRangeEnd(value, inF))
+        return true;
+    message = s.LoadResString(21783) + GetLimitText(s, inF);
+    return false;
+}
+
+bool CKonfigParamData::DdxSetOffset(const CServices& s, double value, bool inF, std::string& message)
+{
+    if (SetOffset(value, inF))
+        return true;
+    double factor = inF ? 1.8 : 1.0;
+    message = s.LoadResString(21784) + Fixed(m_fOffsetLower * factor, 2) + " ... " + Fixed(m_fOffsetUpper * factor, 2)
+        + (inF ? " °F" : " °C");
+    return false;
+}
+
+bool CKonfigParamData::DdxSetLeadResistance(const CServices& s, double ohm, std::string& message)
+{
+    return Refuse(SetLeadResistance(ohm), message, [&] { return s.LoadResString(21785) + "\n" + s.LoadResString(21786) + " " + s.LoadResString(21787); });
+}
+
+bool CKonfigParamData::DdxSetFilterIndex(const CServices& s, int index, std::string& message)
+{
+    return Refuse(SetFilterIndex(index), message, [&] { return s.LoadResString(21799) + "\n" + s.LoadResString(21800) + " " + s.LoadResString(21801); });
+}
+
+bool CKonfigParamData::DdxSetFilterTime(const CServices& s, double t, std::string& message)
+{
+    return Refuse(SetFilterTime(t), message, [&] { return s.LoadResString(21796) + "\n" + s.LoadResString(21797) + " " + s.LoadResString(21798); });
+}
+
+bool CKonfigParamData::DdxSetColdJunctionTemperature(const CServices& s, double t, bool inF,
+                                                     const CTempConverter* lin, std::string& message)
+{
+    bool ok = SetColdJunctionTemperature(t, inF, lin);
+    if (ok || GetCheckFlag() != 1)
+        return true;
+    message = s.LoadResString(21790) + "\n" + s.LoadResString(21791)
+        + (inF ? " 32.0 .. 176.0 °F" : " 0.0 .. 80.0 °C");
+    return false;
+}
+
+bool CKonfigParamData::DdxSetTagNumber(const CServices& s, const std::string& text, std::string& message)
+{
+    return Refuse(SetTagNumber(text), message, [&] { return s.LoadResString(21802); });
+}

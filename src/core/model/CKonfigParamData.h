@@ -1,0 +1,184 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "model/COrvaObj.h"
+
+class CReferenz;
+class CTempConverter;
+
+// The transmitter's 128-byte configuration block, device words 0 to 63. Every
+// user setting of a setup lives here; the input, output, device data and tag
+// number objects are views on it.
+//
+// Setters return false when they refuse a value. The Ddx... forms are what a
+// dialog calls when it takes over its controls: on refusal they also fill
+// message with the text to show (exclamation icon) before the control keeps
+// the focus.
+class CKonfigParamData : public COrvaObj {
+    K11_DECLARE_CLASS()
+public:
+    static constexpr uint16_t kSize = 128;
+    static constexpr int kTableWords = 40;
+    static constexpr int kFilterCount = 28;
+    using Block = std::array<uint8_t, kSize>;
+    using Table = std::array<uint16_t, kTableWords>;
+
+    // Block offsets.
+    enum : std::size_t {
+        kOffFlags = 0,
+        kOffType = 1,
+        kOffFrontEnd = 2,
+        kOffInputStart = 6,
+        kOffInputEnd = 10,
+        kOffColdJunction = 14,
+        kOffLead = 16,
+        kOffFilter = 17,
+        kOffRef1 = 18,
+        kOffRef1High = 20,
+        kOffRef2 = 22,
+        kOffRef3 = 26,
+        kOffRef4 = 28,
+        kOffOffset = 30,
+        kOffDevConfig = 32,
+        kOffRangeStart = 34,
+        kOffRangeEnd = 36,
+        kOffTable = 38,
+        kOffTag = 118,
+        kTagLength = 10,
+    };
+
+    static const Block& DefaultBlock();
+
+    CKonfigParamData();
+    // Stores the block after the version reference; with "HEXDUMP_AKTIV" set
+    // the block is also dumped to a ".BIN" file beside the archive's file.
+    void Serialize(CArchive& ar) override;
+    bool Assign(const COrvaObj& other) override;
+    std::string GetDisplayName(const CServices& services) const override;
+    void SerializeBlock(CArchive& ar) override;
+    uint16_t GetBlockSize() const override { return kSize; }
+    void SetDefaults() override;
+
+    const Block& GetBlock() const { return m_block; }
+    Block& GetBlock() { return m_block; }
+
+    // Flags byte.
+    bool IsResistanceInput() const;
+    bool SetInputClass(int kind);
+    bool IsExternalColdJunction() const;
+    bool SetExternalColdJunction(int ext);
+    int GetConnection() const;
+    bool SetConnection(int index);
+    bool IsLowRange() const;
+    bool SetLowRange(int low);
+    int GetOutputOption() const;
+    bool SetOutputOption(int option);
+    bool IsFallingOutput() const;
+    bool SetFallingOutput(int falling);
+    int GetDeviceFlag4() const;
+    bool SetDeviceFlag4(int flag);
+    int GetDeviceFlag7() const;
+    bool SetDeviceFlag7(int flag);
+
+    // Type byte.
+    int GetSensorIndex() const;
+    bool SetSensorIndex(int index);
+    bool IsCustomerLinearization() const;
+    bool IsFahrenheit() const;
+    bool SetFahrenheit(int f);
+    int GetDeviceFlag5() const;
+    bool SetDeviceFlag5(int flag);
+    bool IsSetupLocked() const;
+    bool SetSetupLocked(int locked);
+    bool IsCalibrationLocked() const;
+    bool SetCalibrationLocked(int locked);
+
+    // Measuring range and offset in degrees (Fahrenheit when inF).
+    double GetRangeStart(bool inF = false) const;
+    bool SetRangeStart(double value, bool inF = false);
+    double GetRangeEnd(bool inF = false) const;
+    bool SetRangeEnd(double value, bool inF = false);
+    double GetOffset(bool inF = false) const;
+    bool SetOffset(double value, bool inF = false);
+    float GetOffsetLowerLimit() const { return m_fOffsetLower; }
+    float GetOffsetUpperLimit() const { return m_fOffsetUpper; }
+
+    double GetLeadResistance() const;
+    bool SetLeadResistance(double ohm);
+
+    int GetFilterIndex() const;
+    bool SetFilterIndex(int index);
+    std::string GetFilterText() const;
+    double GetFilterTime() const;
+    bool SetFilterTime(double t);
+
+    double GetColdJunctionVoltage() const;
+    bool SetColdJunctionVoltage(double mv);
+    double GetColdJunctionTemperature(bool inF, const CTempConverter* lin) const;
+    bool SetColdJunctionTemperature(double t, bool inF, const CTempConverter* lin);
+
+    bool SetInputRange(double start, double end);
+    int32_t GetInputRangeStart() const;
+    int32_t GetInputRangeEnd() const;
+    void UpdateFrontEnd();
+    Table GetTable() const;
+    void SetTable(const Table& table);
+    void CopyReference(const CReferenz& ref);
+
+    // Tag number as UTF-8 text without trailing blanks.
+    std::string GetTagNumber() const;
+    bool SetTagNumber(const std::string& text);
+
+    // Limit text of a sensor of the given class, e.g. "\"Pt100 DIN\": -200...850 °C".
+    static std::string GetLimitText(const CServices& services, int index, bool inResistance, bool inF = false);
+    // Limit text of the current sensor.
+    std::string GetLimitText(const CServices& services, bool inF = false) const;
+    // Limits of a sensor in degrees Celsius; false (and 0, 0) outside the table.
+    static bool GetSensorLimits(int index, bool inResistance, float& lower, float& upper);
+    // The sensors offered for selection: text and sensor index, in index order.
+    struct Choice {
+        const char* text;
+        int index;
+    };
+    static std::vector<Choice> GetSelectionList(bool inResistance);
+    static uint8_t FilterByte(int index);
+    static const char* FilterText(int index);
+
+    bool DdxSetInputClass(const CServices& s, int kind, std::string& message);
+    bool DdxSetExternalColdJunction(const CServices& s, int ext, std::string& message);
+    bool DdxSetSensorIndex(const CServices& s, int index, std::string& message);
+    bool DdxSetConnection(const CServices& s, int index, std::string& message);
+    bool DdxSetLowRange(const CServices& s, int low, std::string& message);
+    bool DdxSetFahrenheit(const CServices& s, int f, std::string& message);
+    bool DdxSetOutputOption(const CServices& s, int option, std::string& message);
+    bool DdxSetFallingOutput(const CServices& s, int falling, std::string& message);
+    bool DdxSetSetupLocked(const CServices& s, int locked, std::string& message);
+    bool DdxSetCalibrationLocked(const CServices& s, int locked, std::string& message);
+    bool DdxSetRangeStart(const CServices& s, double value, bool inF, std::string& message);
+    bool DdxSetRangeEnd(const CServices& s, double value, bool inF, std::string& message);
+    bool DdxSetOffset(const CServices& s, double value, bool inF, std::string& message);
+    bool DdxSetLeadResistance(const CServices& s, double ohm, std::string& message);
+    bool DdxSetFilterIndex(const CServices& s, int index, std::string& message);
+    bool DdxSetFilterTime(const CServices& s, double t, std::string& message);
+    bool DdxSetColdJunctionTemperature(const CServices& s, double t, bool inF, const CTempConverter* lin,
+                                       std::string& message);
+    bool DdxSetTagNumber(const CServices& s, const std::string& text, std::string& message);
+
+private:
+    uint16_t Word(std::size_t off) const;
+    void SetWordAt(std::size_t off, uint16_t v);
+    int32_t Long(std::size_t off) const;
+    void SetLongAt(std::size_t off, int32_t v);
+    bool SetFlagBit(std::size_t off, int bit, int value);
+    bool StoreTenths(std::size_t off, double value);
+
+    uint8_t m_scratch[2] = {0, 0};
+    std::string m_strText;
+    float m_fOffsetLower = 0;
+    float m_fOffsetUpper = 0;
+    int32_t m_nReserved = 0;
+    Block m_block {};
+};
