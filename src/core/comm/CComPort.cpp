@@ -10,13 +10,28 @@
 namespace {
 
 constexpr const char* kPortNames[CComPort::kPortCount] = {
-    "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM7:", "COM8:", "COM9:",
+    "COM1:",
+    "COM2:",
+    "COM3:",
+    "COM4:",
+    "COM5:",
+    "COM6:",
+    "COM7:",
+    "COM8:",
+    "COM9:",
 };
 
 // USB adapters first: they are what a service laptop has today.
 constexpr const char* kDefaultPaths[CComPort::kPortCount] = {
-    "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyUSB2",
-    "/dev/ttyUSB3", "/dev/ttyS0",   "/dev/ttyS1",   "/dev/ttyS2",
+    "/dev/ttyUSB0",
+    "/dev/ttyUSB1",
+    "/dev/ttyACM0",
+    "/dev/ttyACM1",
+    "/dev/ttyUSB2",
+    "/dev/ttyUSB3",
+    "/dev/ttyS0",
+    "/dev/ttyS1",
+    "/dev/ttyS2",
 };
 
 enum : unsigned {
@@ -259,9 +274,9 @@ bool CComPort::Read(uint8_t* dest, int count)
     int got = m_nRxBuffered;
     std::copy(m_rxBuf.begin(), m_rxBuf.begin() + got, dest);
     Flush(true);
-    ReportError(m_services.LoadResString(IDS_SHORT_READ) + std::to_string(got) + " " +
-                m_services.LoadResString(IDS_SHORT_OF) + " " + std::to_string(count) + " " +
-                m_services.LoadResString(IDS_SHORT_BYTES));
+    ReportError(m_services.LoadResString(IDS_SHORT_READ) + std::to_string(got) + " "
+        + m_services.LoadResString(IDS_SHORT_OF) + " " + std::to_string(count) + " "
+        + m_services.LoadResString(IDS_SHORT_BYTES));
     return false;
 }
 
@@ -308,7 +323,7 @@ void CComPort::ReportError(const std::string& msg)
 {
     if (!m_bShowMessages)
         return;
-    std::string text = m_services.LoadResString(IDS_ERROR_HEAD) + m_services.LoadResString(IDS_ERROR_CONTEXT) +
-        m_strContext + "\n" + msg;
+    std::string text = m_services.LoadResString(IDS_ERROR_HEAD) + m_services.LoadResString(IDS_ERROR_CONTEXT)
+        + m_strContext + "\n" + msg;
     m_services.ui.AppMessageBox(text, MB_OK | MB_ICONSTOP);
 }

@@ -48,8 +48,8 @@ bool CSetupProtokoll::InitCommObject()
     m_pPort->SetMsPerByte(m_fMsPerByte);
     char mode[40];
     std::snprintf(mode, sizeof mode, "%s,%s,%s,%s", baud, parity, dataBits, stopBits);
-    bool ok = m_pPort->SetPort(m_nComPort) && m_pPort->Open() && m_pPort->Configure(mode) &&
-        m_pPort->SetDTR(true) && m_pPort->SetRTS(false);
+    bool ok = m_pPort->SetPort(m_nComPort) && m_pPort->Open() && m_pPort->Configure(mode)
+        && m_pPort->SetDTR(true) && m_pPort->SetRTS(false);
     if (!ok)
         return false;
     m_services.clock.Sleep(1000);
@@ -71,8 +71,8 @@ void CSetupProtokoll::SetShowMessages(bool show)
         m_pPort->SetShowMessages(show);
 }
 
-bool CSetupProtokoll::ReceiveBlock(const std::string& name, uint8_t address, uint16_t length,
-                                   std::vector<uint8_t>& bytes)
+bool CSetupProtokoll::ReceiveBlock(
+    const std::string& name, uint8_t address, uint16_t length, std::vector<uint8_t>& bytes)
 {
     if (m_bFileMode)
         return true;
@@ -154,10 +154,11 @@ bool CSetupProtokoll::WriteBlock(const std::vector<uint8_t>& in, uint16_t length
                 m_request.Function() = SetupFrame::kRead;
                 good = SendReadRequest() && ReceiveReadReply();
                 m_request.Function() = m_template.Function();
-                if (good && (m_reply.bytes[2] != m_request.bytes[2] || m_reply.bytes[3] != m_request.bytes[3])) {
-                    ShowError(m_services.LoadResString(IDS_VERIFY_HEAD) + " " +
-                              std::to_string(m_request.Address()) + " " +
-                              m_services.LoadResString(IDS_VERIFY_TAIL));
+                if (good
+                    && (m_reply.bytes[2] != m_request.bytes[2] || m_reply.bytes[3] != m_request.bytes[3])) {
+                    ShowError(m_services.LoadResString(IDS_VERIFY_HEAD) + " "
+                        + std::to_string(m_request.Address()) + " "
+                        + m_services.LoadResString(IDS_VERIFY_TAIL));
                     good = false;
                 }
             }
@@ -266,8 +267,8 @@ void CSetupProtokoll::ShowError(const std::string& msg)
 {
     if (!m_bShowMessages)
         return;
-    std::string text = m_services.LoadResString(IDS_PROTOCOL_HEAD) +
-        m_services.LoadResString(IDS_PROTOCOL_OBJECT) + m_strObjectName + "\n" + msg;
+    std::string text = m_services.LoadResString(IDS_PROTOCOL_HEAD)
+        + m_services.LoadResString(IDS_PROTOCOL_OBJECT) + m_strObjectName + "\n" + msg;
     m_services.ui.MessageBox(text, MB_OK | MB_ICONSTOP);
 }
 

@@ -9,7 +9,8 @@ namespace {
 // Shows the wait cursor for the lifetime of one operation.
 class WaitCursor {
 public:
-    explicit WaitCursor(CSetupProtokoll* p) : m_ui(p ? &p->Services().ui : nullptr)
+    explicit WaitCursor(CSetupProtokoll* p)
+        : m_ui(p ? &p->Services().ui : nullptr)
     {
         if (m_ui)
             m_ui->BeginWaitCursor();

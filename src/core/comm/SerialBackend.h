@@ -9,8 +9,8 @@
 struct SerialLine {
     int baud = 9600;
     char parity = 'n'; // n, e, o, m, s
-    int dataBits = 8;  // 5..8
-    int stopBits = 1;  // 1 or 2
+    int dataBits = 8; // 5..8
+    int stopBits = 1; // 1 or 2
 };
 
 // Line error flags, numbered as the port has always reported them.
