@@ -66,6 +66,10 @@ public:
     // The atom covering the relative line, or null.
     const CRepAtom* AtomAt(int relLine, int* atomStart = nullptr) const;
 
+protected:
+    // Adds the content after the title; by default UpdateDrawObj for the owner.
+    virtual void FillContent();
+
 private:
     bool Store(std::unique_ptr<CRepAtom> atom);
 

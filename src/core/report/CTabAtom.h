@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "report/CRepAtom.h"
+#include "report/CRepCanvas.h"
 
 // A framed table: a frame line and a header line, then one line per row.
 // On paper a table that runs past the page end continues on the next page
