@@ -1,0 +1,528 @@
+#include "model/OrSetup_482_Doc.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/Brand.h"
+#include "base/Cp1252.h"
+#include "base/ProfileKeys.h"
+#include "base/Services.h"
+#include "model/CArchive.h"
+#include "model/CAusgangData.h"
+#include "model/CEingangData.h"
+#include "model/CGeraeteKonfig.h"
+#include "model/CKonfigParamData.h"
+#include "model/CKundLinData.h"
+#include "model/CKundLinMani.h"
+#include "model/CProgrammVersion.h"
+#include "model/CShortDate.h"
+#include "model/CTagNrData.h"
+#include "model/MessageFormat.h"
+#include "model/SetupDocHost.h"
+#include "model/TransferController.h"
+
+namespace {
+
+constexpr const char* kDamaged = "Unerwartetes Dateiformat.";
+
+const CClassDescriptor* const kRegistered[] = {
+    &CGeraeteKonfig::kClass, &CKonfigParamData::kClass, &CKundLinData::kClass, &CTagNrData::kClass,
+    &CEingangData::kClass,   &CAusgangData::kClass,     &CKundLinMani::kClass,
+};
+
+std::string FileTitle(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& data, int& err, bool& tooLarge)
+{
+    tooLarge = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    data.clear();
+    uint8_t buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        data.insert(data.end(), buf, buf + n);
+        if (data.size() > OrSetup_482_Doc::kMaxFileSize) {
+            tooLarge = true;
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+// Writes data to a temporary file in the target's folder and renames it over
+// the target. errno-style error in err on failure; the target is untouched.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data, int& err)
+{
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    struct stat st {};
+    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (!ok)
+        err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok)
+        ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool CanOpenReadWrite(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+OrSetup_482_Doc::OrSetup_482_Doc(CServices& services, SetupDocHost* host, TransferController* transfer)
+    : m_services(services), m_pHost(host), m_pTransfer(transfer), m_objects(services.profile)
+{
+}
+
+bool OrSetup_482_Doc::IsSecondBrand() const { return IsForeignLanguage(m_services.strings); }
+
+std::string OrSetup_482_Doc::AppName() const { return ProductTitle(IsSecondBrand()); }
+
+void OrSetup_482_Doc::SetOrigin(bool isNew, bool fromDevice, bool fromFile)
+{
+    m_bNew = isNew;
+    m_bFromDevice = fromDevice;
+    m_bFromFile = fromFile;
+}
+
+void OrSetup_482_Doc::DeleteContents() { m_objects.DeleteAll(); }
+
+bool OrSetup_482_Doc::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.clear();
+    m_dateiInfo.SetDefaults(IsSecondBrand(), m_dateiInfo.GetToday(m_services));
+    m_dateiInfoText.SetDefaults();
+    m_tagKopf.SetDefaults();
+    CProgrammVersion* version = m_objects.CreateVersion(CProgrammVersion::kClass);
+    version->SetProgramDefaults(IsSecondBrand());
+    RegisterObjects();
+    SetOrigin(true, false, false);
+    m_bRecordUndo = true;
+    SetModifiedFlag(true);
+    return true;
+}
+
+void OrSetup_482_Doc::RegisterObjects()
+{
+    for (const CClassDescriptor* cls : kRegistered)
+        m_objects.AddObject(*cls);
+    m_tagKopf.SetProvider(&m_objects);
+}
+
+COrvaObj* OrSetup_482_Doc::FindObject(const CClassDescriptor& cls)
+{
+    if (&cls == &CDateiInfoTextData::kClass)
+        return &m_dateiInfoText;
+    return m_objects.FindObject(cls);
+}
+
+CKonfigParamData* OrSetup_482_Doc::GetKonfig()
+{
+    return dynamic_cast<CKonfigParamData*>(m_objects.FindObject(CKonfigParamData::kClass));
+}
+
+void OrSetup_482_Doc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        m_tagKopf.Serialize(ar);
+        m_dateiInfo.Serialize(ar);
+        m_dateiInfoText.Serialize(ar);
+        m_objects.Serialize(ar);
+        SetStoredMarker(true);
+        return;
+    }
+    // The container keeps its contents when reading fails; the raw blocks
+    // before it are taken over only after it succeeded.
+    CTagNrKopf tag;
+    CDateiInfo info;
+    CDateiInfoTextData text;
+    tag.Serialize(ar);
+    info.Serialize(ar);
+    text.Serialize(ar);
+    m_objects.Serialize(ar);
+    if (!m_objects.GetVersion()) {
+        // Without a version object the file was never checked: not a setup.
+        DeleteContents();
+        throw CArchiveException(CArchiveException::badFormat);
+    }
+    m_tagKopf.Assign(tag);
+    m_dateiInfo.Assign(info);
+    m_dateiInfoText.Assign(text);
+    RegisterObjects();
+    m_dateiInfo.RestampProgram();
+    m_objects.GetVersion()->SetProgramDefaults(IsSecondBrand());
+}
+
+std::vector<uint8_t> OrSetup_482_Doc::SaveToBytes(const std::string& path)
+{
+    CArchive ar;
+    ar.SetServices(&m_services);
+    ar.SetSecondBrand(IsSecondBrand());
+    ar.SetFilePath(path);
+    Serialize(ar);
+    return ar.Data();
+}
+
+bool OrSetup_482_Doc::LoadFromBytes(std::vector<uint8_t> data, const std::string& path)
+{
+    CArchive ar(std::move(data));
+    ar.SetServices(&m_services);
+    ar.SetSecondBrand(IsSecondBrand());
+    ar.SetFilePath(path);
+    Serialize(ar);
+    return true;
+}
+
+void OrSetup_482_Doc::ReportFileError(const std::string& path, int err, bool saving)
+{
+    std::string title = FileTitle(path);
+    std::string text;
+    if (err == ENOENT && !saving)
+        text = FormatMessageText("%1 wurde nicht gefunden.", title);
+    else if (err == EACCES || err == EPERM || err == EROFS)
+        text = FormatMessageText("Zugriff auf %1 wurde verwehrt.", title);
+    else if (err == ENOSPC || err == EDQUOT)
+        text = FormatMessageText("Beim Zugriff auf %1 wurde ein voller Datenträger gemeldet.", title);
+    else
+        text = saving ? "Fehler beim Speichern des Dokuments." : "Fehler beim Öffnen des Dokuments.";
+    m_services.ui.MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool OrSetup_482_Doc::OnOpenDocument(const std::string& path)
+{
+    UpdateTagDisplay(false);
+    std::vector<uint8_t> data;
+    int err = 0;
+    bool tooLarge = false;
+    if (!ReadFile(path, data, err, tooLarge)) {
+        if (tooLarge)
+            m_services.ui.MessageBox(kDamaged, MB_OK | MB_ICONEXCLAMATION);
+        else
+            ReportFileError(path, err, false);
+        return false;
+    }
+    try {
+        // An empty file holds no setup; reading it fails like a truncated one.
+        LoadFromBytes(std::move(data), path);
+    } catch (const CArchiveException& e) {
+        if (e.GetCause() != CArchiveException::rejected)
+            m_services.ui.MessageBox(kDamaged, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    m_strPathName = path;
+    m_strTitle = FileTitle(path);
+    SetModifiedFlag(false);
+    m_bRecordUndo = true;
+    SetOrigin(false, false, true);
+    return true;
+}
+
+bool OrSetup_482_Doc::OnSaveDocument(const std::string& path)
+{
+    std::vector<uint8_t> data = SaveToBytes(path);
+    int err = 0;
+    if (!WriteFileAtomically(path, data, err)) {
+        ReportFileError(path, err, true);
+        return false;
+    }
+    SetModifiedFlag(false);
+    if (m_services.profile.GetInt(prof::kSecIntern, prof::kKeyOdTransAktiv, 0) == 1 && m_pHost)
+        m_pHost->WriteCalibrationFile(path);
+    return true;
+}
+
+bool OrSetup_482_Doc::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    int answer = m_services.ui.AppMessageBox(m_services.LoadResString(21617), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDNO)
+        return true;
+    return DoFileSave();
+}
+
+bool OrSetup_482_Doc::DoFileSave()
+{
+    if (!CanOpenReadWrite(m_strPathName))
+        return DoSaveAs();
+    if (!OnSaveDocument(m_strPathName))
+        return false;
+    if (m_pHost)
+        m_pHost->DocumentSaved(m_strPathName);
+    return true;
+}
+
+std::string OrSetup_482_Doc::GetProposedSaveName() const
+{
+    std::string title = m_strTitle;
+    auto enc = cp1252::FromUtf8(title);
+    std::string name = enc ? enc->substr(0, 8) : std::string();
+    std::size_t cut = name.find_first_of(" #%;/\\");
+    if (cut != std::string::npos)
+        name.resize(cut);
+    return cp1252::ToUtf8(name) + kExtension;
+}
+
+bool OrSetup_482_Doc::DoSaveAs()
+{
+    std::string proposed = m_strPathName.empty() ? GetProposedSaveName() : m_strPathName;
+    std::string path = m_pHost ? m_pHost->PromptSaveAs(proposed) : std::string();
+    if (path.empty())
+        return false;
+    // A failed save leaves whatever was under that name unchanged.
+    if (!OnSaveDocument(path))
+        return false;
+    m_strPathName = path;
+    m_strTitle = FileTitle(path);
+    SetOrigin(false, false, true);
+    UpdateTagDisplay(false);
+    return true;
+}
+
+bool OrSetup_482_Doc::OnLibrarySave()
+{
+    std::string path = m_strPathName;
+    if (!CanOpenReadWrite(path)) {
+        path = m_pHost ? m_pHost->PromptLibrarySave() : std::string();
+        if (path.empty()) {
+            m_services.ui.AppMessageBox(m_services.LoadResString(21632) + "\n\n" + m_services.LoadResString(21633),
+                                        MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    if (!OnSaveDocument(path))
+        return false;
+    if (path != m_strPathName) {
+        m_strPathName = path;
+        m_strTitle = FileTitle(path);
+        SetOrigin(false, false, true);
+        UpdateTagDisplay(false);
+    }
+    if (m_pHost)
+        m_pHost->DocumentSaved(path);
+    return true;
+}
+
+void OrSetup_482_Doc::OnDataChanged(int /*hint*/)
+{
+    m_dateiInfo.Touch(m_dateiInfo.GetToday(m_services));
+    if (m_pHost)
+        m_pHost->UpdateAllViews();
+    SetStoredMarker(false);
+    SetModifiedFlag(true);
+    if (m_bRecordUndo) {
+        m_objects.CommitChange();
+        m_objects.ClearRedo();
+    }
+    m_bRecordUndo = true;
+}
+
+std::string OrSetup_482_Doc::GetTitleText()
+{
+    std::string tag;
+    if (CKonfigParamData* k = GetKonfig()) {
+        tag = k->GetTagNumber();
+        m_tagKopf.SetTag(tag);
+    }
+    std::string text = AppName() + ": " + tag;
+    if (m_bNew)
+        text += " " + m_services.LoadResString(21618);
+    else if (m_bFromDevice)
+        text += " " + m_services.LoadResString(21619);
+    else if (m_bFromFile)
+        text += " " + m_services.LoadResString(21620);
+    return text;
+}
+
+void OrSetup_482_Doc::UpdateTagDisplay(bool show)
+{
+    if (!m_pHost)
+        return;
+    if (!show) {
+        m_pHost->ShowTagNumber(false, {});
+        return;
+    }
+    std::string tag;
+    if (CKonfigParamData* k = GetKonfig()) {
+        tag = k->GetTagNumber();
+        m_tagKopf.SetTag(tag);
+    }
+    m_pHost->ShowTagNumber(true, tag);
+}
+
+void OrSetup_482_Doc::SetDateiInfoDeviceName(const std::string& text)
+{
+    m_dateiInfo.Set(CDateiInfo::DeviceName, text);
+}
+
+void OrSetup_482_Doc::BeginChange(const CClassDescriptor& cls)
+{
+    if (&cls == &CDateiInfoTextData::kClass) {
+        m_bRecordUndo = false;
+        return;
+    }
+    m_objects.BeginChange(cls);
+}
+
+bool OrSetup_482_Doc::EditObject(const CClassDescriptor& undoClass, const std::function<bool()>& dialog,
+                                 const std::function<void()>& afterOk)
+{
+    BeginChange(undoClass);
+    if (!dialog())
+        return false;
+    if (afterOk)
+        afterOk();
+    m_objects.RelinkPrintItems();
+    OnDataChanged(1);
+    return true;
+}
+
+bool OrSetup_482_Doc::EditFileInfo(const std::function<bool()>& sheet)
+{
+    bool record = m_bRecordUndo;
+    m_bRecordUndo = false;
+    if (!sheet()) {
+        // A cancelled sheet must not keep the next edit out of the undo list.
+        m_bRecordUndo = record;
+        return false;
+    }
+    OnDataChanged(1);
+    return true;
+}
+
+void OrSetup_482_Doc::OnEditUndo()
+{
+    m_objects.Undo();
+    m_bRecordUndo = false;
+    m_objects.RelinkPrintItems();
+    OnDataChanged(1);
+    UpdateTagDisplay(true);
+}
+
+void OrSetup_482_Doc::OnEditRedo()
+{
+    m_objects.Redo();
+    m_bRecordUndo = false;
+    m_objects.RelinkPrintItems();
+    OnDataChanged(1);
+    UpdateTagDisplay(true);
+}
+
+std::pair<std::string, bool> OrSetup_482_Doc::GetUndoMenuText() const
+{
+    if (m_objects.GetUndoCount() > 0 && m_objects.TopUndo())
+        return {m_services.LoadResString(21626) + ": " + m_objects.TopUndo()->GetDisplayName(m_services)
+                    + m_services.LoadResString(21627),
+                true};
+    return {m_services.LoadResString(21626) + m_services.LoadResString(21628), false};
+}
+
+std::pair<std::string, bool> OrSetup_482_Doc::GetRedoMenuText() const
+{
+    if (m_objects.GetRedoCount() > 0 && m_objects.TopRedo())
+        return {m_services.LoadResString(21626) + ": " + m_objects.TopRedo()->GetDisplayName(m_services)
+                    + m_services.LoadResString(21627),
+                true};
+    return {m_services.LoadResString(21626) + m_services.LoadResString(21628), false};
+}
+
+bool OrSetup_482_Doc::OnReceive()
+{
+    if (!m_pTransfer || !m_pTransfer->CheckConnection())
+        return false;
+    if (!m_pTransfer->ReceiveSetup(m_objects))
+        return false;
+    if (auto konfig = dynamic_cast<CGeraeteKonfig*>(m_objects.FindObject(CGeraeteKonfig::kClass)))
+        konfig->SetFromDevice(true);
+    m_objects.ClearUndo();
+    m_objects.ClearRedo();
+    SetOrigin(false, true, false);
+    m_bRecordUndo = false;
+    m_objects.RelinkPrintItems();
+    OnDataChanged(1);
+    UpdateTagDisplay(true);
+    return true;
+}
+
+bool OrSetup_482_Doc::OnSend()
+{
+    if (IsModified())
+        DoSaveAs();
+    if (!m_pTransfer || !m_pTransfer->CheckConnection())
+        return false;
+    CKonfigParamData* konfig = GetKonfig();
+    auto table = dynamic_cast<CKundLinData*>(m_objects.FindObject(CKundLinData::kClass));
+    if (konfig && konfig->IsCustomerLinearization() && (!table || !table->IsDefined())) {
+        m_services.ui.AppMessageBox(m_services.LoadResString(21623) + m_services.LoadResString(21624)
+                                        + m_services.LoadResString(21625),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!m_pTransfer->Recompute(m_objects))
+        return false;
+    if (!m_pTransfer->SendSetup(m_objects))
+        return false;
+    if (auto gk = dynamic_cast<CGeraeteKonfig*>(m_objects.FindObject(CGeraeteKonfig::kClass)))
+        gk->SetFromDevice(false);
+    return true;
+}
