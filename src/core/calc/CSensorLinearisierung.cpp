@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Services.h"
+#include "model/CKundLinData.h"
 
 namespace {
 
@@ -132,6 +133,18 @@ bool CSensorLinearisierung::LoadSensorRecord(int n)
     m_nPoints = count;
     m_bLoaded = true;
     return true;
+}
+
+bool CSensorLinearisierung::LoadCustomerTable(const CKundLinData* p)
+{
+    if (!p)
+        return LoadCustomerPoints(nullptr, nullptr);
+    float values[kCustomerPoints], temperatures[kCustomerPoints];
+    for (int i = 0; i < kCustomerPoints; ++i) {
+        values[i] = p->GetValue(i);
+        temperatures[i] = p->GetTemperature(i);
+    }
+    return LoadCustomerPoints(values, temperatures);
 }
 
 bool CSensorLinearisierung::LoadCustomerPoints(const float* values, const float* temperatures)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/CLinearisierung.h"
+#include "model/CTempConverter.h"
 
 struct CServices;
 class CKundLinData;
@@ -14,7 +15,7 @@ class CKundLinData;
 // over temperature (degC), from a record of the sensor table senstab.tab or
 // from the customer linearization table, with piecewise-linear lookups in both
 // directions and the 40 nodes of a requested input range.
-class CSensorLinearisierung : public CLinearisierung {
+class CSensorLinearisierung : public CLinearisierung, public CTempConverter {
 public:
     static constexpr const char* kFileName = "senstab.tab";
     static constexpr long kRecordSize = 10024;
@@ -42,8 +43,8 @@ public:
     // The same from the raw arrays of a customer table (40 entries each).
     bool LoadCustomerPoints(const float* values, const float* temperatures);
 
-    double TemperatureToValue(double t) const;
-    double ValueToTemperature(double v) const;
+    double TemperatureToValue(double t) const override;
+    double ValueToTemperature(double v) const override;
     bool BuildNodes(double v, double w);
 
     bool IsLoaded() const { return m_bLoaded; }
