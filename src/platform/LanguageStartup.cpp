@@ -24,7 +24,7 @@ LanguageStartup::LanguageStartup(ProfileFactory makeProfile)
 }
 
 bool LanguageStartup::Run(const std::string& programDir, Interaction& ui, LanguageModule& module,
-                          StringTable& strings, bool unregister)
+    StringTable& strings, bool unregister)
 {
     if (!module.Load(programDir, kFirstModule)) {
         ui.AppMessageBox("Could not find " + module.Path(), MB_OK | MB_ICONSTOP);
@@ -48,7 +48,7 @@ bool LanguageStartup::Run(const std::string& programDir, Interaction& ui, Langua
     module.FillStrings(strings);
 
     SystemClock clock;
-    CServices services{*m_profile, strings, ui, clock, programDir};
+    CServices services { *m_profile, strings, ui, clock, programDir };
     std::string title = services.LoadResString(IDS_APP_TITLE);
     if (title.empty()) {
         ui.AppMessageBox(kNotLoaded, MB_OK | MB_ICONSTOP);

@@ -25,7 +25,7 @@ public:
     explicit LanguageStartup(ProfileFactory makeProfile = {});
 
     bool Run(const std::string& programDir, Interaction& ui, LanguageModule& module, StringTable& strings,
-             bool unregister = false);
+        bool unregister = false);
 
     bool IsForeign() const { return m_foreign; }
     const SettingsLocation& Location() const { return m_location; }

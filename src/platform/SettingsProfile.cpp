@@ -18,8 +18,8 @@ QString Text(std::string_view s)
 } // namespace
 
 SettingsProfile::SettingsProfile(const std::string& settingsKey, const std::string& profileName)
-    : m_settings(std::make_unique<QSettings>(QString::fromStdString(settingsKey),
-                                             QString::fromStdString(profileName)))
+    : m_settings(
+        std::make_unique<QSettings>(QString::fromStdString(settingsKey), QString::fromStdString(profileName)))
 {
 }
 
@@ -33,8 +33,8 @@ int SettingsProfile::GetInt(std::string_view section, std::string_view key, int 
     return ok ? n : def;
 }
 
-std::string SettingsProfile::GetString(std::string_view section, std::string_view key,
-                                       std::string_view def) const
+std::string SettingsProfile::GetString(
+    std::string_view section, std::string_view key, std::string_view def) const
 {
     QVariant v = m_settings->value(Key(section, key));
     if (!v.isValid())
