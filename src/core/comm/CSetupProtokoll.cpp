@@ -299,6 +299,10 @@ bool CSetupProtokoll::SendObject(COrvaObj* obj)
     ar.SetServices(&m_services);
     obj->SerializeBlock(ar);
     std::vector<uint8_t> bytes = ar.Data();
+    // An object that does not provide its whole window sends nothing rather
+    // than zeros in place of the missing bytes.
+    if (bytes.size() < obj->GetBlockSize())
+        return false;
     bytes.resize(obj->GetBlockSize());
     return SendBlock(obj->GetClassDescriptor().name, obj->GetStartAddress(), bytes);
 }

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "SimProcess.h"
+#include "base/MemProfile.h"
+#include "base/ProfileKeys.h"
+#include "base/Services.h"
+#include "comm/CSetupProtokoll.h"
+#include "comm/CWertZugriff.h"
+#include "model/CGeraeteKonfig.h"
+#include "model/CKonfigParamData.h"
+#include "model/CReferenz.h"
+#include "model/CTagNrKopf.h"
+#include "platform/SystemClock.h"
+#include "platform/TermiosSerialBackend.h"
+
+namespace {
+
+// The protocol against k11sim on COM1, with the real clock and the termios port.
+class SerialSimTest : public ::testing::Test {
+protected:
+    void StartSim(std::vector<std::string> args = {})
+    {
+        ASSERT_TRUE(sim.Start(K11_BIN_DIR, std::move(args)));
+        profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
+        profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
+        for (unsigned id = 21296; id <= 21310; ++id)
+            strings.Set(id, "[" + std::to_string(id) + "]");
+    }
+
+    std::unique_ptr<CSetupProtokoll> Connect()
+    {
+        auto p = std::make_unique<CSetupProtokoll>(services, TermiosSerialBackend::Factory());
+        return p->InitCommObject() ? std::move(p) : nullptr;
+    }
+
+    // Word values of the simulator's memory image after it stopped.
+    std::vector<unsigned> MemoryAfterStop()
+    {
+        EXPECT_TRUE(sim.Stop());
+        std::ifstream in(sim.MemoryFile());
+        std::vector<unsigned> words(256);
+        unsigned a, v;
+        while (in >> std::dec >> a >> std::hex >> v)
+            words.at(a) = v;
+        return words;
+    }
+
+    int LogCount(const std::string& what)
+    {
+        std::ifstream in(sim.LogFile());
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line))
+            n += line.find(what) != std::string::npos;
+        return n;
+    }
+
+    SimProcess sim;
+    MemProfile profile;
+    StringTable strings;
+    RecordingInteraction ui;
+    SystemClock clock;
+    CServices services { profile, strings, ui, clock, "" };
+};
+
+TEST_F(SerialSimTest, WordsAndLongsRoundTrip)
+{
+    StartSim();
+    auto protocol = Connect();
+    ASSERT_TRUE(protocol);
+    {
+        CWertZugriff access(protocol.get());
+        uint16_t w = 0;
+        ASSERT_TRUE(access.ReadWord(18, w));
+        EXPECT_EQ(w, 1000);
+        ASSERT_TRUE(access.WriteWord(15, 0xFFF6));
+        ASSERT_TRUE(access.WriteLong(11, 0x00018A92));
+        uint32_t l = 0;
+        ASSERT_TRUE(access.ReadLong(11, l));
+        EXPECT_EQ(l, 0x00018A92u);
+    }
+    protocol.reset();
+    auto mem = MemoryAfterStop();
+    EXPECT_EQ(mem[15], 0xFFF6u);
+    EXPECT_EQ(mem[11], 0x8A92u);
+    EXPECT_EQ(mem[12], 0x0001u);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(SerialSimTest, WholeObjectsRoundTrip)
+{
+    StartSim();
+    auto protocol = Connect();
+    ASSERT_TRUE(protocol);
+    CGeraeteKonfig konfig;
+    konfig.SetCode(0);
+    ASSERT_TRUE(protocol->ReceiveObject(&konfig));
+    EXPECT_EQ(konfig.GetCode(), 0x8801);
+
+    CKonfigParamData block;
+    block.GetBlock()[0] = 0;
+    ASSERT_TRUE(protocol->ReceiveObject(&block));
+    EXPECT_EQ(block.GetBlock()[0], 0x05);
+    EXPECT_EQ(block.GetTagNumber(), "??");
+    EXPECT_EQ(block.GetRangeEnd(), 100.0);
+
+    CReferenz ref;
+    ASSERT_TRUE(protocol->ReceiveObject(&ref));
+    EXPECT_EQ(ref.m_nRef1, 40213u);
+    ref.m_nRef2 = 99876;
+    ref.m_nRef4 = 23399;
+    ASSERT_TRUE(protocol->SendObject(&ref));
+    CReferenz back;
+    ASSERT_TRUE(protocol->ReceiveObject(&back));
+    EXPECT_EQ(back.m_nRef2, 99876u);
+    EXPECT_EQ(back.m_nRef4, 23399);
+
+    // The tag header only ever reads its window.
+    CTagNrKopf tag;
+    tag.SetReadEnable(true);
+    ASSERT_TRUE(protocol->ReceiveObject(&tag));
+    EXPECT_EQ(tag.GetTag(), "??        ");
+    EXPECT_FALSE(protocol->SendObject(&tag));
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(SerialSimTest, BadCheckBytesAreRetried)
+{
+    StartSim({ "--bad-check", "9:3", "--bad-check", "10:4" });
+    auto protocol = Connect();
+    ASSERT_TRUE(protocol);
+    CWertZugriff access(protocol.get());
+    uint16_t w = 0;
+    EXPECT_TRUE(access.ReadWord(9, w));
+    EXPECT_EQ(w, 40213);
+    EXPECT_FALSE(access.ReadWord(10, w));
+    access.ReadWord(0, w);
+    protocol.reset();
+    sim.Stop();
+    EXPECT_EQ(LogCount("rx 01 09 00 00 0A"), 4);
+    EXPECT_EQ(LogCount("rx 01 0A 00 00 0B"), 4);
+    EXPECT_EQ(LogCount("wrong check byte"), 7);
+}
+
+TEST_F(SerialSimTest, APortAlreadyHeldIsRefused)
+{
+    StartSim();
+    auto first = Connect();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(Connect());
+    EXPECT_EQ(ui.LastText(), "[21309][21310]\n[21297]COM1: (" + sim.Link() + ")");
+
+    // Once closed, the port opens again, and again.
+    first.reset();
+    for (int i = 0; i < 3; ++i) {
+        auto next = Connect();
+        ASSERT_TRUE(next) << i;
+        CWertZugriff access(next.get());
+        uint16_t w = 0;
+        EXPECT_TRUE(access.ReadWord(16, w));
+        EXPECT_EQ(w, 0x0188);
+    }
+}
+
+TEST_F(SerialSimTest, CloseRestoresTheLineSettings)
+{
+    StartSim();
+    int fd = ::open(sim.Link().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios before {};
+    ASSERT_EQ(::tcgetattr(fd, &before), 0);
+    cfsetispeed(&before, B4800);
+    cfsetospeed(&before, B4800);
+    before.c_lflag |= ECHO | ICANON;
+    before.c_cflag |= PARENB;
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &before), 0);
+    ASSERT_EQ(::tcgetattr(fd, &before), 0);
+    ::close(fd);
+
+    auto protocol = Connect();
+    ASSERT_TRUE(protocol);
+    fd = ::open(sim.Pty().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios during {};
+    ::tcgetattr(fd, &during);
+    EXPECT_EQ(cfgetospeed(&during), B9600);
+    EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
+    protocol.reset();
+
+    termios after {};
+    ASSERT_EQ(::tcgetattr(fd, &after), 0);
+    ::close(fd);
+    EXPECT_EQ(cfgetospeed(&after), B4800);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+TEST_F(SerialSimTest, SimulationModeDrivesTheOutputCode)
+{
+    StartSim({ "--temp", "50" });
+    auto protocol = Connect();
+    ASSERT_TRUE(protocol);
+    CWertZugriff access(protocol.get());
+    uint16_t code = 0, status = 0;
+    ASSERT_TRUE(access.ReadWord(64, code));
+    // 50 degrees in 0..100: about half way between 3.8 and 20.5 mA.
+    EXPECT_NEAR(code, 785 + 0.5 * 62774, 800);
+    ASSERT_TRUE(access.ReadWord(68, status));
+    EXPECT_GT(status, 1600);
+    EXPECT_LT(status, 24800);
+
+    ASSERT_TRUE(access.WriteWord(7, 32171));
+    ASSERT_TRUE(access.WriteWord(0, 0x0015));
+    ASSERT_TRUE(access.ReadWord(64, code));
+    EXPECT_EQ(code, 32171);
+}
+
+TEST_F(SerialSimTest, RefusalBitAndSilence)
+{
+    StartSim({ "--refuse" });
+    auto protocol = Connect();
+    ASSERT_TRUE(protocol);
+    CWertZugriff access(protocol.get());
+    uint16_t w = 0;
+    ASSERT_TRUE(access.ReadWord(0, w));
+    EXPECT_EQ(w & 0x2000, 0x2000);
+}
+
+} // namespace

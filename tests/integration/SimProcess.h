@@ -1,0 +1,78 @@
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+// Runs build/bin/k11sim as a child process with a link to its pseudo-terminal
+// in a fresh temporary directory; stops it with SIGTERM.
+class SimProcess {
+public:
+    SimProcess() = default;
+    ~SimProcess() { Stop(); }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    // Starts the simulator and waits until it has printed its terminal.
+    bool Start(const std::string& binDir, std::vector<std::string> args = {})
+    {
+        char tmpl[] = "/tmp/k11sim-test-XXXXXX";
+        if (!::mkdtemp(tmpl))
+            return false;
+        m_dir = tmpl;
+        m_link = m_dir + "/tty";
+        args.insert(args.begin(),
+            { binDir + "/k11sim", "--link", m_link, "--memory-out", MemoryFile(), "--log", LogFile() });
+        int out[2];
+        if (::pipe(out) != 0)
+            return false;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        pollfd p { out[0], POLLIN, 0 };
+        char c;
+        while (::poll(&p, 1, 5000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n')
+            m_pty += c;
+        ::close(out[0]);
+        return m_pid > 0 && !m_pty.empty();
+    }
+
+    // Stops the simulator; it writes its memory image on the way out.
+    bool Stop()
+    {
+        if (m_pid <= 0)
+            return false;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    const std::string& Link() const { return m_link; }
+    const std::string& Pty() const { return m_pty; }
+    std::string MemoryFile() const { return m_dir + "/memory.txt"; }
+    std::string LogFile() const { return m_dir + "/frames.log"; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_dir;
+    std::string m_link;
+    std::string m_pty;
+};
