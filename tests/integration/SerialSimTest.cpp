@@ -133,12 +133,13 @@ TEST_F(SerialSimTest, BadCheckBytesAreRetried)
     StartSim({ "--bad-check", "9:3", "--bad-check", "10:4" });
     auto protocol = Connect();
     ASSERT_TRUE(protocol);
-    CWertZugriff access(protocol.get());
-    uint16_t w = 0;
-    EXPECT_TRUE(access.ReadWord(9, w));
-    EXPECT_EQ(w, 40213);
-    EXPECT_FALSE(access.ReadWord(10, w));
-    access.ReadWord(0, w);
+    {
+        CWertZugriff access(protocol.get());
+        uint16_t w = 0;
+        EXPECT_TRUE(access.ReadWord(9, w));
+        EXPECT_EQ(w, 40213);
+        EXPECT_FALSE(access.ReadWord(10, w));
+    }
     protocol.reset();
     sim.Stop();
     EXPECT_EQ(LogCount("rx 01 09 00 00 0A"), 4);
@@ -219,7 +220,7 @@ TEST_F(SerialSimTest, SimulationModeDrivesTheOutputCode)
     EXPECT_EQ(code, 32171);
 }
 
-TEST_F(SerialSimTest, RefusalBitAndSilence)
+TEST_F(SerialSimTest, TransmitterReportsTheRefusalBit)
 {
     StartSim({ "--refuse" });
     auto protocol = Connect();
