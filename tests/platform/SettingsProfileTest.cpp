@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "PlatformTestDirs.h"
+#include "base/Installation.h"
 #include "platform/ProgramDir.h"
 #include "platform/SettingsProfile.h"
 
@@ -92,4 +93,18 @@ TEST(ProgramDir, DataFallsBackToTheUsersDataFolder)
     std::string data = GetDataDir("/nonexistent-k11/", "RA-X K11 pt Setup-Programm");
     EXPECT_EQ(data, (TestHome() + "/data/RA-X K11 pt Setup-Programm/").toStdString());
     EXPECT_TRUE(QFileInfo(QString::fromStdString(data)).isDir());
+}
+
+TEST_F(SettingsProfileTest, InstallationIsAnnouncedInTheSharedList)
+{
+    SettingsProfile shared(installation::kSettingsKey, installation::kProfileName);
+    ASSERT_TRUE(AnnounceInstallation(shared, installation::Identification()));
+    ASSERT_TRUE(shared.Sync());
+    EXPECT_EQ(shared.FileName(), (TestHome() + "/config/Zuvav_PuT/Zuvav_Internet.conf").toStdString());
+    std::string name = installation::ScrambledName(installation::Identification());
+    EXPECT_EQ(name.size(), 42u);
+    EXPECT_EQ(SettingsProfile(installation::kSettingsKey, installation::kProfileName)
+                  .GetInt(installation::kSection, name, 0),
+        1);
+    EXPECT_TRUE(shared.DeleteTree());
 }
