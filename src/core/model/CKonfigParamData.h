@@ -175,10 +175,8 @@ private:
     bool SetFlagBit(std::size_t off, int bit, int value);
     bool StoreTenths(std::size_t off, double value);
 
-    uint8_t m_scratch[2] = {0, 0};
     std::string m_strText;
     float m_fOffsetLower = 0;
     float m_fOffsetUpper = 0;
-    int32_t m_nReserved = 0;
     Block m_block {};
 };
