@@ -2,6 +2,7 @@
 // characteristic of one sensor in whole degrees Celsius (see docs/sensor-table.md).
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,8 @@ bool BuildRecord(const ReferenceCurves& curves, int record, std::vector<unsigned
         double v = 0.0;
         if (!curves.Value(record, t, v))
             return false;
+        // Stored at the resolution of the published tables, 0.001 Ohm or mV.
+        v = std::round(v * 1000.0) / 1000.0;
         PutFloat(rec, kValuesOffset + 4 * static_cast<std::size_t>(t - t1), static_cast<float>(v));
     }
     return true;

@@ -71,8 +71,11 @@ TEST(EingangRechner, DefaultBlockReproducesItsDeviceValues)
     const auto& def = CKonfigParamData::DefaultBlock();
     for (int i = 0; i < 40; ++i)
         EXPECT_NEAR(table[i], def[38 + 2 * i] | def[39 + 2 * i] << 8, 1) << i;
-    EXPECT_EQ(table[0], 0);
-    EXPECT_EQ(table[39], 65520);
+    // The words of the device's documented default table match exactly.
+    const std::pair<int, int> documented[] = {{0, 0},      {1, 1655},   {2, 3311},   {3, 4968},
+                                              {4, 6626},   {37, 62109}, {38, 63815}, {39, 65520}};
+    for (auto [i, word] : documented)
+        EXPECT_EQ(table[i], word) << i;
     EXPECT_TRUE(env.ui.Messages().empty());
 
     // The document's object changes only through StoreToObject.
@@ -125,12 +128,12 @@ TEST(EingangRechner, ComputationCases)
          },
          0, true, 995249, 1983840, 0, {0x40, 0x20, 0xA0, 0x00}, {kal3}},
         {"Pt1000 above 430 Ohm, falling output",
-         [](CKonfigParamData& k) { Configure(k, true, 0, 3, 0, 250, true); }, 0, true, 967092, 1947309, 0,
+         [](CKonfigParamData& k) { Configure(k, true, 0, 3, 0, 250, true); }, 0, true, 967094, 1947305, 0,
          {0x40, 0x20, 0xA0, 0x00}, {kal3}},
         {"Pt100 connection 2 below 430 Ohm", [](CKonfigParamData& k) { Configure(k, true, 2, 0, 0, 100); }, 0,
-         true, 99597, 139811, 1, {0x44, 0x44, 0xA4, 0x64}, {}},
+         true, 99597, 139812, 1, {0x44, 0x44, 0xA4, 0x64}, {}},
         {"Pt1000 connection 2 above 430 Ohm", [](CKonfigParamData& k) { Configure(k, true, 2, 3, 0, 100); }, 0,
-         true, 996013, 1398165, 0, {0x40, 0x40, 0xA0, 0x60}, {}},
+         true, 996012, 1398167, 0, {0x40, 0x40, 0xA0, 0x60}, {}},
         {"type K, internal cold junction", [](CKonfigParamData& k) { Configure(k, false, 0, 4, 0, 1000); }, 0,
          true, -489, 42489, 0, tc, {}},
         {"type K, external cold junction at 25 degC",
@@ -189,7 +192,7 @@ TEST(EingangRechner, FallingOutputMirrorsTheTable)
     ASSERT_TRUE(a.ComputeSetup(1, nullptr));
     ASSERT_TRUE(b.ComputeSetup(1, nullptr));
     // 3.125 % of the span below the start: Pt100 at -3.125 degC.
-    EXPECT_NEAR(Long(b.GetWorkingCopy(), 6), 98779, 1);
+    EXPECT_NEAR(Long(b.GetWorkingCopy(), 6), 98778, 1);
     EXPECT_NEAR(b.GetLinearisation().GetFirstNodeTemperature(), -3.125, 0.001);
     EXPECT_NEAR(b.GetLinearisation().GetLastNodeTemperature(), 101.25, 0.001);
     EXPECT_NEAR(a.GetLinearisation().GetFirstNodeTemperature(), -1.25, 0.001);

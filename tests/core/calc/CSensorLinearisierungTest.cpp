@@ -37,7 +37,8 @@ std::vector<CheckValue> ReadCheckValues()
 } // namespace
 
 // Every record of the generated table against the published values, with the
-// whole-degree range of its sensor type and a characteristic that rises.
+// whole-degree range of its sensor type and a characteristic that does not fall
+// (at 0.001 resolution neighbours may repeat where the curve is flat).
 TEST(SensorTable, RecordsMatchPublishedCheckValues)
 {
     CalcTestEnv env;
@@ -55,11 +56,10 @@ TEST(SensorTable, RecordsMatchPublishedCheckValues)
         EXPECT_EQ(lin.GetPointCount(), range.second - range.first + 1) << record;
         // Type B falls slightly from 0 to about 21 degC; every other curve rises.
         int from = record == 13 ? 25 : range.first;
-        if (record != 13) {
-            EXPECT_NEAR(lin.ValueToTemperature(lin.TemperatureToValue(from + 0.5)), from + 0.5, 1e-9) << record;
-        }
+        const int mid = (range.first + range.second) / 2;
+        EXPECT_NEAR(lin.ValueToTemperature(lin.TemperatureToValue(mid + 0.5)), mid + 0.5, 1e-9) << record;
         for (int t = from; t < range.second; ++t)
-            ASSERT_LT(lin.TemperatureToValue(t), lin.TemperatureToValue(t + 1)) << record << " at " << t;
+            ASSERT_LE(lin.TemperatureToValue(t), lin.TemperatureToValue(t + 1)) << record << " at " << t;
     }
 
     auto checks = ReadCheckValues();
