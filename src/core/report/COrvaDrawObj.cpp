@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "report/CRepContent.h"
 #include "report/CRepContext.h"
 
 namespace {
@@ -92,7 +91,7 @@ bool COrvaDrawObj::AdjustPageBreak(int& pageEnd, int& extraLines)
 
 unsigned COrvaDrawObj::GetEditCommand() const
 {
-    return CRepContent::GetEditCommand(m_owner);
+    return 0;
 }
 
 unsigned COrvaDrawObj::GetEditCommandAt(int line) const
@@ -207,13 +206,9 @@ void COrvaDrawObj::FillContent()
         UpdateDrawObj(m_owner);
 }
 
-void COrvaDrawObj::UpdateDrawObj(COrvaObj* owner)
-{
-    if (owner)
-        CRepContent::Fill(*this, *owner);
-}
+void COrvaDrawObj::UpdateDrawObj(COrvaObj* /*owner*/) { }
 
 std::string COrvaDrawObj::GetTitleText() const
 {
-    return CRepContent::GetTitle(m_owner);
+    return ":";
 }

@@ -53,9 +53,11 @@ public:
 
     // Lines of this item inside the context's range, relative to the item.
     virtual bool GetLineRange(const CRepContext& ctx, int& from, int& to) const;
-    // Fills the atoms for the owner after the title.
+    // Fills the atoms for the owner after the title; each kind of section
+    // overrides it (the base adds nothing).
     virtual void UpdateDrawObj(COrvaObj* owner);
-    // Title of the section: the owner's display name and ":".
+    // Title of the section, the owner's display name and ":" (the base has
+    // no name to give).
     virtual std::string GetTitleText() const;
 
     COrvaObj* GetOwner() const { return m_owner; }

@@ -23,7 +23,7 @@ struct CRepColor {
     bool isDefault = true;
 
     static CRepColor Default() { return {}; }
-    static CRepColor Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {r, g, b, false}; }
+    static CRepColor Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return { r, g, b, false }; }
 };
 
 // Text alignment relative to the reference x, as the report items use it.
@@ -54,7 +54,8 @@ public:
         const CRepRect* clip)
         = 0;
     // Text whose tabs advance to the next stop (logical units from x).
-    virtual void DrawTabbedText(int x, int y, const std::string& text, int font, const std::vector<int>& tabStops)
+    virtual void DrawTabbedText(
+        int x, int y, const std::string& text, int font, const std::vector<int>& tabStops)
         = 0;
     virtual void DrawLine(int x1, int y1, int x2, int y2, int width, CRepColor color) = 0;
     // Outline of a rectangle.

@@ -15,5 +15,5 @@ public:
     virtual int GetLineHeight(CRepDevice device, int font) const = 0;
     virtual int GetCharWidth(CRepDevice device, int font) const = 0;
     // Forgets measured values so that the next request measures again.
-    virtual void Reset() {}
+    virtual void Reset() { }
 };

@@ -20,7 +20,7 @@ struct CRepPaper {
 
 // Values of the page frame's footer, taken from the document's file information.
 struct CRepFooter {
-    std::string info;           // the second of the five text fields
+    std::string info; // the second of the five text fields
     std::string documentTitle;
     std::string productName;
     std::string firstDate;
@@ -54,8 +54,8 @@ public:
     CRepRect GetContentRect() const;
 
     // Frame and footer of one page (page numbers from 1), in paper coordinates.
-    void DrawPageFrame(CRepCanvas& dc, const CServices& services, const CRepFooter& footer, int page,
-        int pageCount) const;
+    void DrawPageFrame(
+        CRepCanvas& dc, const CServices& services, const CRepFooter& footer, int page, int pageCount) const;
 
 private:
     const CRepFonts& m_fonts;

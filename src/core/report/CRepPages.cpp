@@ -40,7 +40,7 @@ void CRepPages::Compute()
             last = proposed;
             extra = 0;
         }
-        m_pages.push_back({first, last});
+        m_pages.push_back({ first, last });
         first = last + 1;
         last = std::min(std::max(first, first + perPage - 1 - extra), total - 1);
     }

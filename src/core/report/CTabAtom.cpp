@@ -87,21 +87,21 @@ void CTabAtom::Draw(CRepContext& ctx, int atomLine) const
     const int bottom = y - (drawn + 2) * h;
     const CRepColor ink = CRepColor::Default();
 
-    ctx.dc.DrawRect({m_leftX, y, rightX, bottom}, 1, ink);
+    ctx.dc.DrawRect({ m_leftX, y, rightX, bottom }, 1, ink);
     ctx.dc.DrawLine(m_leftX, y - (3 * h) / 2, rightX, y - (3 * h) / 2, 1, ink);
     for (int c = 1; c < cols; ++c)
         ctx.dc.DrawLine(colStart[c], y, colStart[c], bottom, 1, ink);
 
     const int headY = y - h / 4;
     for (int c = 0; c < cols; ++c) {
-        const CRepRect clip {cellLeft[c], headY + 1, cellRight[c], y - (5 * h) / 4 - 1};
+        const CRepRect clip { cellLeft[c], headY + 1, cellRight[c], y - (5 * h) / 4 - 1 };
         const int centre = (cellLeft[c] + cellRight[c]) / 2;
         ctx.dc.DrawText(centre, headY, m_headers[c], kRepFontNormal, kRepAlignCenter, ink, &clip);
     }
     int rowY = y - (7 * h) / 4;
     for (int r = firstRow; r <= lastRow; ++r, rowY -= h) {
         for (int c = 0; c < cols; ++c) {
-            const CRepRect clip {cellLeft[c], rowY + 1, cellRight[c], rowY - h - 1};
+            const CRepRect clip { cellLeft[c], rowY + 1, cellRight[c], rowY - h - 1 };
             ctx.dc.DrawText(textX[c], rowY, GetCell(r, c), kRepFontNormal, m_alignments[c], ink, &clip);
         }
     }

@@ -62,8 +62,8 @@ void CTextCanvas::SetOrigin(int x, int y)
 
 void CTextCanvas::SetClip(const CRepRect& rect)
 {
-    m_clip = Normalized({rect.left + m_originX, rect.top + m_originY, rect.right + m_originX,
-        rect.bottom + m_originY});
+    m_clip = Normalized(
+        { rect.left + m_originX, rect.top + m_originY, rect.right + m_originX, rect.bottom + m_originY });
     m_hasClip = true;
 }
 
@@ -81,7 +81,7 @@ void CTextCanvas::PutText(int col, int row, const std::string& glyph, const CRep
     if (!Visible(cx, cy, clip))
         return;
     const unsigned char c = glyph.empty() ? ' ' : static_cast<unsigned char>(glyph[0]);
-    m_rows[row][col] = {c < 0x20 ? std::string(" ") : glyph, true};
+    m_rows[row][col] = { c < 0x20 ? std::string(" ") : glyph, true };
 }
 
 void CTextCanvas::PutLine(int col, int row, char glyph)
@@ -97,8 +97,8 @@ void CTextCanvas::PutLine(int col, int row, char glyph)
         cell.glyph.assign(1, glyph);
 }
 
-void CTextCanvas::DrawText(int x, int y, const std::string& text, int font, unsigned align, CRepColor /*color*/,
-    const CRepRect* clip)
+void CTextCanvas::DrawText(int x, int y, const std::string& text, int font, unsigned align,
+    CRepColor /*color*/, const CRepRect* clip)
 {
     const auto chars = SplitChars(text);
     const int width = static_cast<int>(chars.size()) * kColWidth;
@@ -110,8 +110,8 @@ void CTextCanvas::DrawText(int x, int y, const std::string& text, int font, unsi
     const int ay = y + m_originY;
     CRepRect absClip;
     if (clip)
-        absClip = Normalized({clip->left + m_originX, clip->top + m_originY, clip->right + m_originX,
-            clip->bottom + m_originY});
+        absClip = Normalized({ clip->left + m_originX, clip->top + m_originY, clip->right + m_originX,
+            clip->bottom + m_originY });
     const int row = FloorDiv(-ay + kRowHeight / 2, kRowHeight);
     const int col0 = ColOf(ax);
     for (std::size_t i = 0; i < chars.size(); ++i) {
@@ -125,8 +125,8 @@ void CTextCanvas::DrawText(int x, int y, const std::string& text, int font, unsi
     }
 }
 
-void CTextCanvas::DrawTabbedText(int x, int y, const std::string& text, int /*font*/,
-    const std::vector<int>& tabStops)
+void CTextCanvas::DrawTabbedText(
+    int x, int y, const std::string& text, int /*font*/, const std::vector<int>& tabStops)
 {
     const int ax = x + m_originX;
     const int row = FloorDiv(-(y + m_originY) + kRowHeight / 2, kRowHeight);

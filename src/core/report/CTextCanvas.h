@@ -28,7 +28,8 @@ public:
     void ClearClip() override { m_hasClip = false; }
     void DrawText(int x, int y, const std::string& text, int font, unsigned align, CRepColor color,
         const CRepRect* clip) override;
-    void DrawTabbedText(int x, int y, const std::string& text, int font, const std::vector<int>& tabStops) override;
+    void DrawTabbedText(
+        int x, int y, const std::string& text, int font, const std::vector<int>& tabStops) override;
     void DrawLine(int x1, int y1, int x2, int y2, int width, CRepColor color) override;
     void DrawRect(const CRepRect& rect, int width, CRepColor color) override;
 

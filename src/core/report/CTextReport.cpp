@@ -42,8 +42,8 @@ std::string CTextReport::RenderScreen()
     return out;
 }
 
-std::vector<std::string> CTextReport::RenderPages(int linesPerPage, const CServices& services,
-    const CRepFooter& footer)
+std::vector<std::string> CTextReport::RenderPages(
+    int linesPerPage, const CServices& services, const CRepFooter& footer)
 {
     const CRepPage page(m_fonts, PaperFor(std::max(1, linesPerPage), m_columns));
     CRepPages pages(m_document, page, m_fonts);
@@ -58,7 +58,7 @@ std::vector<std::string> CTextReport::RenderPages(int linesPerPage, const CServi
         CTextCanvas canvas(true);
         page.DrawPageFrame(canvas, services, footer, i + 1, count);
         canvas.SetOrigin(content.left, content.top);
-        canvas.SetClip({0, 0, content.Width(), -content.Height()});
+        canvas.SetClip({ 0, 0, content.Width(), -content.Height() });
         CRepContext ctx(canvas, 0, first, last, m_fonts, page, &pages);
         m_document.DrawReport(ctx);
         std::string text;

@@ -21,7 +21,8 @@ public:
     std::string RenderScreen();
     // One text per printed page of linesPerPage report lines. Leaves the
     // document laid out for the screen again.
-    std::vector<std::string> RenderPages(int linesPerPage, const CServices& services, const CRepFooter& footer);
+    std::vector<std::string> RenderPages(
+        int linesPerPage, const CServices& services, const CRepFooter& footer);
 
     // Paper whose content rectangle holds exactly lines x columns characters.
     static CRepPaper PaperFor(int lines, int columns);

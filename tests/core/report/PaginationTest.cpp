@@ -40,7 +40,7 @@ TEST(Pagination, TitleIsNeverSplit)
     doc.list.Add(&a);
     doc.list.Add(&b);
     EXPECT_EQ(doc.pages.GetLinesPerPage(), 10);
-    EXPECT_EQ(doc.Breaks(), (Breaks {{0, 8}, {9, 13}}));
+    EXPECT_EQ(doc.Breaks(), (Breaks { { 0, 8 }, { 9, 13 } }));
 
     // Title ending exactly on the page end stays.
     TestItem c("C", PlainLines(6)); // lines 0..7
@@ -48,7 +48,7 @@ TEST(Pagination, TitleIsNeverSplit)
     Paged fits(10);
     fits.list.Add(&c);
     fits.list.Add(&d);
-    EXPECT_EQ(fits.Breaks(), (Breaks {{0, 9}, {10, 12}}));
+    EXPECT_EQ(fits.Breaks(), (Breaks { { 0, 9 }, { 10, 12 } }));
 }
 
 TEST(Pagination, LongTableRepeatsFrameAndHeader)
@@ -57,21 +57,21 @@ TEST(Pagination, LongTableRepeatsFrameAndHeader)
     TestItem a("A", PlainLines(31)); // 0..32
     TestItem b("B", [](COrvaDrawObj& it) {
         it.AddAtom(MakeTable(30)); // title 33..34, table 35..66
-        it.AddSeparator();         // 67
+        it.AddSeparator(); // 67
     });
     TestItem c("C", PlainLines(58)); // 68..127
     Paged doc(40);
     doc.list.Add(&a);
     doc.list.Add(&b);
     doc.list.Add(&c);
-    EXPECT_EQ(doc.Breaks(), (Breaks {{0, 39}, {40, 77}, {78, 117}, {118, 127}}));
+    EXPECT_EQ(doc.Breaks(), (Breaks { { 0, 39 }, { 40, 77 }, { 78, 117 }, { 118, 127 } }));
 
     TestServices env;
     CTextReport text(doc.list, 60);
     const auto pages = text.RenderPages(40, env.services, {});
     ASSERT_EQ(pages.size(), 4u);
     // Page 1 ends with frame, header and rows 1..3; page 2 repeats frame and header, then row 4.
-    for (int p : {0, 1})
+    for (int p : { 0, 1 })
         EXPECT_NE(pages[p].find("+-Name--+Wert-+"), std::string::npos) << pages[p];
     EXPECT_NE(pages[0].find("|r3 "), std::string::npos);
     EXPECT_EQ(pages[0].find("|r4 "), std::string::npos);
@@ -86,7 +86,7 @@ TEST(Pagination, LongTableRepeatsFrameAndHeader)
 
 TEST(Pagination, TableWhoseHeaderWouldBeCutMovesToTheNextPage)
 {
-    for (int before : {1, 2}) {
+    for (int before : { 1, 2 }) {
         // The table starts `before` lines before the end of a 20-line page.
         TestItem a("A", PlainLines(18 - before - 2));
         TestItem b("B", [](COrvaDrawObj& it) { it.AddAtom(MakeTable(4)); });
@@ -94,7 +94,7 @@ TEST(Pagination, TableWhoseHeaderWouldBeCutMovesToTheNextPage)
         doc.list.Add(&a);
         doc.list.Add(&b);
         const int tableStart = 20 - before;
-        EXPECT_EQ(doc.Breaks(), (Breaks {{0, tableStart - 1}, {tableStart, tableStart + 5}})) << before;
+        EXPECT_EQ(doc.Breaks(), (Breaks { { 0, tableStart - 1 }, { tableStart, tableStart + 5 } })) << before;
     }
 }
 
@@ -104,7 +104,7 @@ TEST(Pagination, OversizedHeadIsCutInsteadOfLoopingForever)
     TestItem a("A", [](COrvaDrawObj& it) { it.AddAtom(MakeTable(2)); });
     Paged doc(1);
     doc.list.Add(&a);
-    EXPECT_EQ(doc.Breaks(), (Breaks {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}));
+    EXPECT_EQ(doc.Breaks(), (Breaks { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 }, { 5, 5 } }));
 }
 
 TEST(Pagination, PageFrameShowsFooter)
@@ -133,16 +133,16 @@ TEST(Pagination, PageFrameShowsFooter)
     EXPECT_EQ(rows[1].size(), rows[0].size()); // right edge of the frame
     EXPECT_EQ(rows[11].substr(0, 3), "+--"); // separator above the footer
     const std::vector<std::vector<std::string>> expected {
-        {"Info:", "Kessel 3", "Datei:", "Setup1"},
-        {"Produkt:", "qSENTO K11", "Erstellt:", "01.02.2024"},
-        {"Programm:", "4711", "Geaendert:", "03.04.2024"},
-        {"Version:", "1.10", "Seite:", "2/2"},
+        { "Info:", "Kessel 3", "Datei:", "Setup1" },
+        { "Produkt:", "qSENTO K11", "Erstellt:", "01.02.2024" },
+        { "Programm:", "4711", "Geaendert:", "03.04.2024" },
+        { "Version:", "1.10", "Seite:", "2/2" },
     };
     for (int i = 0; i < 4; ++i) {
         // Label at 5 small characters, values at tab stops 35, 90 and 115.
         const std::string& row = rows[12 + i];
         std::size_t at = 0;
-        const std::size_t cols[] = {4, 32, 76, 96};
+        const std::size_t cols[] = { 4, 32, 76, 96 };
         for (int f = 0; f < 4; ++f) {
             at = row.find(expected[i][f], at);
             EXPECT_EQ(at, cols[f]) << row;

@@ -16,7 +16,7 @@ std::vector<std::string> Texts(const COrvaDrawObj& item)
 TEST(ReportItem, AtomsAreKeyedByTheirFirstLine)
 {
     TestItem item("Eingang", [](COrvaDrawObj& it) {
-        it.AddTabbedLine("a\tb", {5, 32});
+        it.AddTabbedLine("a\tb", { 5, 32 });
         it.AddAtom(MakeTable(3));
         it.AddSeparator();
     });
@@ -24,7 +24,7 @@ TEST(ReportItem, AtomsAreKeyedByTheirFirstLine)
     std::vector<int> keys;
     for (const auto& [line, atom] : item.GetAtoms())
         keys.push_back(line);
-    EXPECT_EQ(keys, (std::vector<int> {0, 2, 3, 8}));
+    EXPECT_EQ(keys, (std::vector<int> { 0, 2, 3, 8 }));
     EXPECT_EQ(item.GetAtoms().at(0)->GetText(), "Eingang:");
 
     int start = -1;
@@ -38,10 +38,13 @@ TEST(ReportItem, LayoutKeepsPositionAndRebuildsAfterAttach)
 {
     int fills = 0;
     TestItem head("Kopf", PlainLines(2));
-    TestItem body("Eingang", [&fills](COrvaDrawObj& it) {
-        ++fills;
-        it.AddLine("x");
-    }, 32886);
+    TestItem body(
+        "Eingang",
+        [&fills](COrvaDrawObj& it) {
+            ++fills;
+            it.AddLine("x");
+        },
+        32886);
     CRepItemList list;
     list.Add(&head);
     list.Add(&body);
@@ -69,13 +72,13 @@ TEST(ReportItem, TextBlockCutsBrokenLinesAt75Characters)
         std::string text;
         std::vector<std::string> atoms;
     } cases[] = {
-        {hundred + "\r\n", {std::string(75, 'x'), std::string(25, 'x'), ""}},
-        {hundred, {hundred}},
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\r\r\nb\r\nc", {"a", "b", "c"}},
-        {std::string(150, 'y') + "\r\n", {std::string(75, 'y'), std::string(75, 'y'), ""}},
+        { hundred + "\r\n", { std::string(75, 'x'), std::string(25, 'x'), "" } },
+        { hundred, { hundred } },
+        { "a\r\n\r\nb", { "a", "", "b" } },
+        { "a\r\r\nb\r\nc", { "a", "b", "c" } },
+        { std::string(150, 'y') + "\r\n", { std::string(75, 'y'), std::string(75, 'y'), "" } },
         // characters, not bytes
-        {Repeat("\u00e4", 80) + "\r\n", {Repeat("\u00e4", 75), Repeat("\u00e4", 5), ""}},
+        { Repeat("\u00e4", 80) + "\r\n", { Repeat("\u00e4", 75), Repeat("\u00e4", 5), "" } },
     };
     for (const auto& c : cases) {
         TestItem item("Text", [&c](COrvaDrawObj& it) { it.AddTextBlock(c.text); });

@@ -51,7 +51,7 @@ inline std::unique_ptr<CTabAtom> MakeTable(int rows)
     table->AddColumn("Name", 8, kRepAlignLeft);
     table->AddColumn("Wert", 6, kRepAlignRight);
     for (int i = 1; i <= rows; ++i)
-        table->AddRow({"r" + std::to_string(i), std::to_string(i)});
+        table->AddRow({ "r" + std::to_string(i), std::to_string(i) });
     return table;
 }
 
@@ -80,5 +80,5 @@ struct TestServices {
     StringTable strings;
     RecordingInteraction ui;
     FakeClock clock;
-    CServices services {profile, strings, ui, clock, "/"};
+    CServices services { profile, strings, ui, clock, "/" };
 };

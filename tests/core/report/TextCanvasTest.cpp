@@ -10,8 +10,8 @@ namespace {
 TEST(TextCanvas, ScreenShowsOneTextLinePerReportLine)
 {
     TestItem input("Eingang", [](COrvaDrawObj& it) {
-        it.AddTabbedLine("\tFuehler:\tPt100", {5, 32, 50, 80});
-        it.AddTabbedLine("\tLeer:\t\tnach", {5, 20, 32});
+        it.AddTabbedLine("\tFuehler:\tPt100", { 5, 32, 50, 80 });
+        it.AddTabbedLine("\tLeer:\t\tnach", { 5, 20, 32 });
         it.AddLine("plain");
         it.AddSeparator();
     });
