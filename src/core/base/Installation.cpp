@@ -35,11 +35,26 @@ std::string ScrambledName(std::string_view ident, const std::array<uint8_t, 4>& 
     return name;
 }
 
+std::array<uint8_t, 4> ScrambleKey(const Profile& shared)
+{
+    const std::string text = shared.GetString(kKeySection, kKeyName);
+    if (text.size() != 8)
+        return kScrambleKey;
+    std::array<uint8_t, 4> key{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        unsigned v = 0;
+        if (std::sscanf(text.c_str() + 2 * i, "%2x", &v) != 1)
+            return kScrambleKey;
+        key[i] = static_cast<uint8_t>(v);
+    }
+    return key;
+}
+
 } // namespace installation
 
 bool AnnounceInstallation(Profile& shared, std::string_view ident)
 {
-    const std::string name = installation::ScrambledName(ident);
+    const std::string name = installation::ScrambledName(ident, installation::ScrambleKey(shared));
     if (name.empty())
         return false;
     return shared.WriteInt(installation::kSection, name, 1);

@@ -16,9 +16,15 @@ inline constexpr const char* kSettingsKey = "Zuvav_PuT";
 inline constexpr const char* kProfileName = "Zuvav_Internet";
 inline constexpr const char* kSection = "Zuvav_Strings";
 
-// Scramble key shared by every program that reads the list. It only hides the
-// name from casual reading; it protects nothing and is not a secret.
+// Scramble key shared by every program that reads the list. It lies beside the
+// list (section kKeySection, value kKeyName, eight hex digits) so that every
+// program reads the same one; kScrambleKey is its default.
+inline constexpr const char* kKeySection = "Zuvav_Key";
+inline constexpr const char* kKeyName = "Key";
 inline constexpr std::array<uint8_t, 4> kScrambleKey = {0x4B, 0x31, 0x31, 0x50};
+
+// The key stored in the shared profile, or kScrambleKey when it is missing or malformed.
+std::array<uint8_t, 4> ScrambleKey(const Profile& shared);
 
 // This program's identification: type number, version and code joined by '_'.
 std::string Identification();

@@ -61,3 +61,15 @@ TEST(Installation, AnnounceWritesOneIntoTheSharedListOnlyOnce)
     EXPECT_EQ(shared.GetInt("Zuvav_Strings", name, 0), 1);
     EXPECT_EQ(shared.Values().size(), 1u);
 }
+
+TEST(Installation, KeyComesFromTheSharedProfile)
+{
+    MemProfile shared;
+    shared.WriteString("Zuvav_Key", "Key", "01020304");
+    ASSERT_TRUE(AnnounceInstallation(shared, installation::Identification()));
+    const std::string name = installation::ScrambledName(installation::Identification(), {1, 2, 3, 4});
+    EXPECT_EQ(shared.GetInt("Zuvav_Strings", name, 0), 1);
+
+    shared.WriteString("Zuvav_Key", "Key", "zz");
+    EXPECT_EQ(installation::ScrambleKey(shared), installation::kScrambleKey);
+}
