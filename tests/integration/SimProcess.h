@@ -15,7 +15,16 @@
 class SimProcess {
 public:
     SimProcess() = default;
-    ~SimProcess() { Stop(); }
+    ~SimProcess()
+    {
+        Stop();
+        if (!m_dir.empty()) {
+            ::unlink(MemoryFile().c_str());
+            ::unlink(LogFile().c_str());
+            ::unlink(m_link.c_str());
+            ::rmdir(m_dir.c_str());
+        }
+    }
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
