@@ -20,7 +20,7 @@ struct Env {
     StringTable strings;
     RecordingInteraction ui;
     FakeClock clock;
-    CServices services{profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/"};
+    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
 };
 
 // The default block (Pt100, 0..100 degC): copy, record reload, 42 lookups,

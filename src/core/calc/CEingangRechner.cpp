@@ -16,8 +16,8 @@ namespace {
 constexpr float kHighResistance = 430.01f;
 constexpr double kFullScale = 65520.0;
 
-const char* const kKal3Warning =
-    "!! Achtung !!\nFür Geräte mit PT500/PT1000 darf kein KAL3-Setupfile angelegt werden!";
+const char* const kKal3Warning
+    = "!! Achtung !!\nFür Geräte mit PT500/PT1000 darf kein KAL3-Setupfile angelegt werden!";
 
 std::string NoDecimals(float v)
 {
@@ -72,7 +72,7 @@ int CEingangRechner::LoadFromObject()
 int CEingangRechner::TableRecord(bool resistance, int sensorIndex)
 {
     if (resistance) {
-        static const int kRecords[] = {1, 2, 1, 1, 3, 3, 3};
+        static const int kRecords[] = { 1, 2, 1, 1, 3, 3, 3 };
         if (sensorIndex == 7)
             return 0;
         return (sensorIndex >= 0 && sensorIndex < 7) ? kRecords[sensorIndex] : kRecords[0];
@@ -157,11 +157,11 @@ bool CEingangRechner::ComputeSetup(int nRecord, const CKundLinData* pKundLin)
         }
         if (!fits) {
             const CServices& sv = m_services;
-            m_services.ui.MessageBox(sv.LoadResString(21909) + "\n" + sv.LoadResString(21910) + "\n" +
-                                         sv.LoadResString(21906) + " " + NoDecimals(lower) + ".." +
-                                         NoDecimals(upper) + " " + sv.LoadResString(unitText) + "\n" +
-                                         sv.LoadResString(21911) + "\n" + sv.LoadResString(21912),
-                                     MB_OK);
+            m_services.ui.MessageBox(sv.LoadResString(21909) + "\n" + sv.LoadResString(21910) + "\n"
+                    + sv.LoadResString(21906) + " " + NoDecimals(lower) + ".." + NoDecimals(upper) + " "
+                    + sv.LoadResString(unitText) + "\n" + sv.LoadResString(21911) + "\n"
+                    + sv.LoadResString(21912),
+                MB_OK);
             return false;
         }
     }
@@ -219,9 +219,9 @@ bool CEingangRechner::ComputeSetup(int nRecord, const CKundLinData* pKundLin)
         double minSpan = resistance ? (s > kHighResistance ? 100.0 : 10.0) : 5.0;
         if (s - p < minSpan) {
             const CServices& sv = m_services;
-            m_services.ui.MessageBox(sv.LoadResString(21913) + "\n" + sv.LoadResString(21914) + "\n" +
-                                         sv.LoadResString(21915) + "\n" + sv.LoadResString(21916),
-                                     MB_OK);
+            m_services.ui.MessageBox(sv.LoadResString(21913) + "\n" + sv.LoadResString(21914) + "\n"
+                    + sv.LoadResString(21915) + "\n" + sv.LoadResString(21916),
+                MB_OK);
             return false;
         }
     }
@@ -259,9 +259,9 @@ bool CEingangRechner::ComputeSetup(int nRecord, const CKundLinData* pKundLin)
     const double K = (s - p) * D * 1000 * 0.5;
     if (K < -2147483648.0 || K > 2147483647.0) {
         const CServices& sv = m_services;
-        m_services.ui.MessageBox(sv.LoadResString(21922) + "\n" + sv.LoadResString(21924) + "\n" +
-                                     sv.LoadResString(21925) + "\n" + sv.LoadResString(21926),
-                                 MB_OK);
+        m_services.ui.MessageBox(sv.LoadResString(21922) + "\n" + sv.LoadResString(21924) + "\n"
+                + sv.LoadResString(21925) + "\n" + sv.LoadResString(21926),
+            MB_OK);
         return false;
     }
     return true;

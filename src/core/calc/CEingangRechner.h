@@ -39,10 +39,10 @@ public:
     static int ValueScale(bool resistance, int sensorIndex);
 
     // Input settings in the display unit (the dialog's control values).
-    int m_nEinheit = -1;     // 0 degC, 1 degF
-    int m_nFuehlerArt = -1;  // 1 resistance thermometer, 0 thermocouple or voltage
-    int m_nAnschluss = -1;   // connection index
-    int m_nFuehlerTyp = -1;  // sensor index
+    int m_nEinheit = -1; // 0 degC, 1 degF
+    int m_nFuehlerArt = -1; // 1 resistance thermometer, 0 thermocouple or voltage
+    int m_nAnschluss = -1; // connection index
+    int m_nFuehlerTyp = -1; // sensor index
     float m_fLeitung = 0.0f; // lead resistance, Ohm
     float m_fAnfang = 0.0f;
     float m_fEnde = 0.0f;

@@ -38,12 +38,12 @@ bool CKennlinie::Build(CServices& services, const CKundLinTabelle& arrays, const
 
     m_seriesName[0] = text(21853);
     m_seriesName[1] = text(21854);
-    m_axis[0] = {text(21855), text(21856), text(resistance ? 21851 : 21852), 1,
-                 result.GetInputRangeStart() * 0.001, result.GetInputRangeEnd() * 0.001};
-    m_axis[1] = {text(21857), text(21858), text(inF ? 21850 : 21849), 1, ToDisplay(table->GetRangeStart(), inF),
-                 ToDisplay(table->GetRangeEnd(), inF)};
+    m_axis[0] = { text(21855), text(21856), text(resistance ? 21851 : 21852), 1,
+        result.GetInputRangeStart() * 0.001, result.GetInputRangeEnd() * 0.001 };
+    m_axis[1] = { text(21857), text(21858), text(inF ? 21850 : 21849), 1,
+        ToDisplay(table->GetRangeStart(), inF), ToDisplay(table->GetRangeEnd(), inF) };
     const bool falling = result.IsFallingOutput();
-    m_axis[2] = {text(21859), text(21860), text(21861), 2, falling ? 20.0 : 4.0, falling ? 4.0 : 20.0};
+    m_axis[2] = { text(21859), text(21860), text(21861), 2, falling ? 20.0 : 4.0, falling ? 4.0 : 20.0 };
 
     m_points[0].clear();
     for (int i = 0; i < CKundLinData::kPoints && table->GetValue(i) < CKundLinData::kEmpty; ++i)

@@ -184,12 +184,13 @@ CKundLinTabelle::CheckResult CKundLinTabelle::Check() const
 
 std::string CKundLinTabelle::CheckMessage(const CServices& services, int row)
 {
-    return "\n\n" + services.LoadResString(21835) + ": " + std::to_string(row) + " !" + "\n\n" +
-        services.LoadResString(21836);
+    return "\n\n" + services.LoadResString(21835) + ": " + std::to_string(row) + " !" + "\n\n"
+        + services.LoadResString(21836);
 }
 
 std::string CKundLinTabelle::CheckDetail(const CServices& services, int code)
 {
-    unsigned id = (code >= kOk && code <= kFallingTemperatures) ? 21841u + static_cast<unsigned>(code) : 21848u;
+    unsigned id
+        = (code >= kOk && code <= kFallingTemperatures) ? 21841u + static_cast<unsigned>(code) : 21848u;
     return services.LoadResString(id);
 }

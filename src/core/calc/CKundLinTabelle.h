@@ -20,10 +20,10 @@ public:
     // Error codes of the table check.
     enum Code {
         kOk = 0,
-        kPairing = 1,          // value without temperature or the reverse
-        kGap = 2,              // empty row followed by a value
-        kEqualEnds = 3,        // first value equals last value
-        kFallingValues = 4,    // values do not rise strictly
+        kPairing = 1, // value without temperature or the reverse
+        kGap = 2, // empty row followed by a value
+        kEqualEnds = 3, // first value equals last value
+        kFallingValues = 4, // values do not rise strictly
         kTemperatureSteps = 5, // temperatures do not rise strictly
         kFallingTemperatures = 6,
     };

@@ -25,7 +25,7 @@ public:
 
     // Cause codes of refused records (the system's own file errors use errno).
     static constexpr int kCauseShortRecord = 61; // ENODATA
-    static constexpr int kCauseBadRecord = 22;   // EINVAL
+    static constexpr int kCauseBadRecord = 22; // EINVAL
 
     explicit CSensorLinearisierung(CServices& services);
     ~CSensorLinearisierung() override;

@@ -23,9 +23,8 @@ bool CSetupBerechnung::CheckCustomerTable(CServices& services, const CObjContain
     auto table = dynamic_cast<const CKundLinData*>(objects.FindObject(CKundLinData::kClass));
     if (table && table->GetValue(0) != CKundLinData::kEmpty)
         return true;
-    services.ui.AppMessageBox(services.LoadResString(21623) + services.LoadResString(21624) +
-                                  services.LoadResString(21625),
-                              MB_OK);
+    services.ui.AppMessageBox(
+        services.LoadResString(21623) + services.LoadResString(21624) + services.LoadResString(21625), MB_OK);
     return false;
 }
 

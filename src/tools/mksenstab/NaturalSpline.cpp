@@ -49,5 +49,6 @@ double NaturalSpline::operator()(double t) const
     double h = m_x[k + 1] - m_x[k];
     double a = (m_x[k + 1] - t) / h;
     double b = (t - m_x[k]) / h;
-    return a * m_y[k] + b * m_y[k + 1] + ((a * a * a - a) * m_m[k] + (b * b * b - b) * m_m[k + 1]) * h * h / 6.0;
+    return a * m_y[k] + b * m_y[k + 1]
+        + ((a * a * a - a) * m_m[k] + (b * b * b - b) * m_m[k + 1]) * h * h / 6.0;
 }

@@ -20,7 +20,7 @@ public:
     bool Value(int record, double t, double& value) const;
 
 private:
-    NaturalSpline m_diffLJ;   // type L minus type J, -200..900 degC
-    NaturalSpline m_diffUT;   // type U minus type T, -200..400 degC
-    NaturalSpline m_pointsU;  // type U points, used above 400 degC
+    NaturalSpline m_diffLJ; // type L minus type J, -200..900 degC
+    NaturalSpline m_diffUT; // type U minus type T, -200..400 degC
+    NaturalSpline m_pointsU; // type U points, used above 400 degC
 };

@@ -14,8 +14,8 @@ using FrontEnd = std::array<uint8_t, 4>;
 int32_t Long(const CKonfigParamData& k, std::size_t off)
 {
     const auto& b = k.GetBlock();
-    return static_cast<int32_t>(uint32_t(b[off]) | uint32_t(b[off + 1]) << 8 | uint32_t(b[off + 2]) << 16 |
-                                uint32_t(b[off + 3]) << 24);
+    return static_cast<int32_t>(uint32_t(b[off]) | uint32_t(b[off + 1]) << 8 | uint32_t(b[off + 2]) << 16
+        | uint32_t(b[off + 3]) << 24);
 }
 
 int16_t ColdJunctionWord(const CKonfigParamData& k)
@@ -27,12 +27,12 @@ int16_t ColdJunctionWord(const CKonfigParamData& k)
 FrontEnd FrontEndBytes(const CKonfigParamData& k)
 {
     const auto& b = k.GetBlock();
-    return {b[2], b[3], b[4], b[5]};
+    return { b[2], b[3], b[4], b[5] };
 }
 
 // Input settings as the input dialog would store them (check flag off for the range).
 void Configure(CKonfigParamData& k, bool resistance, int connection, int index, double start, double end,
-               bool falling = false)
+    bool falling = false)
 {
     k.SetInputClass(resistance ? 1 : 0);
     k.SetConnection(connection);
@@ -66,14 +66,14 @@ TEST(EingangRechner, DefaultBlockReproducesItsDeviceValues)
     EXPECT_EQ(Long(w, 6), 99511);
     EXPECT_EQ(Long(w, 10), 139690);
     EXPECT_TRUE(w.IsLowRange());
-    EXPECT_EQ(FrontEndBytes(w), (FrontEnd {0x44, 0x24, 0xA4, 0x04}));
+    EXPECT_EQ(FrontEndBytes(w), (FrontEnd { 0x44, 0x24, 0xA4, 0x04 }));
     const auto table = w.GetTable();
     const auto& def = CKonfigParamData::DefaultBlock();
     for (int i = 0; i < 40; ++i)
         EXPECT_NEAR(table[i], def[38 + 2 * i] | def[39 + 2 * i] << 8, 1) << i;
     // The words of the device's documented default table match exactly.
-    const std::pair<int, int> documented[] = {{0, 0},      {1, 1655},   {2, 3311},   {3, 4968},
-                                              {4, 6626},   {37, 62109}, {38, 63815}, {39, 65520}};
+    const std::pair<int, int> documented[] = { { 0, 0 }, { 1, 1655 }, { 2, 3311 }, { 3, 4968 }, { 4, 6626 },
+        { 37, 62109 }, { 38, 63815 }, { 39, 65520 } };
     for (auto [i, word] : documented)
         EXPECT_EQ(table[i], word) << i;
     EXPECT_TRUE(env.ui.Messages().empty());
@@ -87,8 +87,8 @@ TEST(EingangRechner, DefaultBlockReproducesItsDeviceValues)
 
 TEST(EingangRechner, TableRecordAndScale)
 {
-    const int resistance[] = {1, 2, 1, 1, 3, 3, 3, 0};
-    const int scale[] = {1, 1, 5, 10, 1, 5, 10, 1};
+    const int resistance[] = { 1, 2, 1, 1, 3, 3, 3, 0 };
+    const int scale[] = { 1, 1, 5, 10, 1, 5, 10, 1 };
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(CEingangRechner::TableRecord(true, i), resistance[i]) << i;
         EXPECT_EQ(CEingangRechner::ValueScale(true, i), scale[i]) << i;
@@ -107,9 +107,9 @@ TEST(EingangRechner, TableRecordAndScale)
 
 TEST(EingangRechner, ComputationCases)
 {
-    const FrontEnd tc {0x50, 0x90, 0xB0, 0x10};
+    const FrontEnd tc { 0x50, 0x90, 0xB0, 0x10 };
     const char* kal3 = "!! Achtung !!\nFür Geräte mit PT500/PT1000 darf kein KAL3-Setupfile angelegt werden!";
-    const std::string gain = Lines({"T21922", "T21924", "T21925", "T21926"});
+    const std::string gain = Lines({ "T21922", "T21924", "T21925", "T21926" });
     struct Case {
         const char* name;
         std::function<void(CKonfigParamData&)> setup;
@@ -120,32 +120,32 @@ TEST(EingangRechner, ComputationCases)
         FrontEnd frontEnd;
         std::vector<std::string> messages;
     } cases[] = {
-        {"Pt1000 above 430 Ohm, reference factor 1.01",
-         [](CKonfigParamData& k) {
-             Configure(k, true, 0, 3, 0, 250);
-             k.GetBlock()[18] = 40602 & 0xFF; // 1.01 x 40200
-             k.GetBlock()[19] = 40602 >> 8;
-         },
-         0, true, 995249, 1983840, 0, {0x40, 0x20, 0xA0, 0x00}, {kal3}},
-        {"Pt1000 above 430 Ohm, falling output",
-         [](CKonfigParamData& k) { Configure(k, true, 0, 3, 0, 250, true); }, 0, true, 967094, 1947305, 0,
-         {0x40, 0x20, 0xA0, 0x00}, {kal3}},
-        {"Pt100 connection 2 below 430 Ohm", [](CKonfigParamData& k) { Configure(k, true, 2, 0, 0, 100); }, 0,
-         true, 99597, 139812, 1, {0x44, 0x44, 0xA4, 0x64}, {}},
-        {"Pt1000 connection 2 above 430 Ohm", [](CKonfigParamData& k) { Configure(k, true, 2, 3, 0, 100); }, 0,
-         true, 996012, 1398167, 0, {0x40, 0x40, 0xA0, 0x60}, {}},
-        {"type K, internal cold junction", [](CKonfigParamData& k) { Configure(k, false, 0, 4, 0, 1000); }, 0,
-         true, -489, 42489, 0, tc, {}},
-        {"type K, external cold junction at 25 degC",
-         [](CKonfigParamData& k) {
-             Configure(k, false, 0, 4, 0, 1000);
-             k.SetExternalColdJunction(1);
-         },
-         25, true, -489, 42489, 0, tc, {}},
-        {"gain overflow, rising", [](CKonfigParamData& k) { Configure(k, true, 0, 3, -200, 850); }, 0, false, 0,
-         0, 0, {0x40, 0x20, 0xA0, 0x00}, {kal3, gain}},
-        {"gain overflow, falling", [](CKonfigParamData& k) { Configure(k, true, 0, 3, -200, 850, true); }, 0,
-         false, 0, 0, 0, {0x40, 0x20, 0xA0, 0x00}, {kal3, gain}},
+        { "Pt1000 above 430 Ohm, reference factor 1.01",
+            [](CKonfigParamData& k) {
+                Configure(k, true, 0, 3, 0, 250);
+                k.GetBlock()[18] = 40602 & 0xFF; // 1.01 x 40200
+                k.GetBlock()[19] = 40602 >> 8;
+            },
+            0, true, 995249, 1983840, 0, { 0x40, 0x20, 0xA0, 0x00 }, { kal3 } },
+        { "Pt1000 above 430 Ohm, falling output",
+            [](CKonfigParamData& k) { Configure(k, true, 0, 3, 0, 250, true); }, 0, true, 967094, 1947305, 0,
+            { 0x40, 0x20, 0xA0, 0x00 }, { kal3 } },
+        { "Pt100 connection 2 below 430 Ohm", [](CKonfigParamData& k) { Configure(k, true, 2, 0, 0, 100); },
+            0, true, 99597, 139812, 1, { 0x44, 0x44, 0xA4, 0x64 }, {} },
+        { "Pt1000 connection 2 above 430 Ohm", [](CKonfigParamData& k) { Configure(k, true, 2, 3, 0, 100); },
+            0, true, 996012, 1398167, 0, { 0x40, 0x40, 0xA0, 0x60 }, {} },
+        { "type K, internal cold junction", [](CKonfigParamData& k) { Configure(k, false, 0, 4, 0, 1000); },
+            0, true, -489, 42489, 0, tc, {} },
+        { "type K, external cold junction at 25 degC",
+            [](CKonfigParamData& k) {
+                Configure(k, false, 0, 4, 0, 1000);
+                k.SetExternalColdJunction(1);
+            },
+            25, true, -489, 42489, 0, tc, {} },
+        { "gain overflow, rising", [](CKonfigParamData& k) { Configure(k, true, 0, 3, -200, 850); }, 0, false,
+            0, 0, 0, { 0x40, 0x20, 0xA0, 0x00 }, { kal3, gain } },
+        { "gain overflow, falling", [](CKonfigParamData& k) { Configure(k, true, 0, 3, -200, 850, true); }, 0,
+            false, 0, 0, 0, { 0x40, 0x20, 0xA0, 0x00 }, { kal3, gain } },
     };
     for (const Case& c : cases) {
         CalcTestEnv env;

@@ -32,10 +32,25 @@ TEST(KundLinTabelle, ParseCell)
         const char* text;
         double value;
     } cases[] = {
-        {"12,5", 12.5},    {"12.5 Ohm", 12.5}, {"Ohm", empty},  {"-0", empty},   {"0", 0.0},
-        {"0,000", 0.0},    {"-3.25", -3.25},   {"+7", 7.0},     {"", empty},     {"1.2.3", empty},
-        {"-", empty},      {"+-5", empty},     {"5-", empty},   {".0", empty},   {".5", 0.5},
-        {" 12", empty},    {"1e3", 1.0},       {"2000,01", 2000.01}, {"12,5,6", 12.5},
+        { "12,5", 12.5 },
+        { "12.5 Ohm", 12.5 },
+        { "Ohm", empty },
+        { "-0", empty },
+        { "0", 0.0 },
+        { "0,000", 0.0 },
+        { "-3.25", -3.25 },
+        { "+7", 7.0 },
+        { "", empty },
+        { "1.2.3", empty },
+        { "-", empty },
+        { "+-5", empty },
+        { "5-", empty },
+        { ".0", empty },
+        { ".5", 0.5 },
+        { " 12", empty },
+        { "1e3", 1.0 },
+        { "2000,01", 2000.01 },
+        { "12,5,6", 12.5 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CKundLinTabelle::ParseCell(c.text), c.value) << '"' << c.text << '"';
@@ -57,18 +72,19 @@ TEST(KundLinTabelle, CheckCodes)
         int row;
         int code;
     } cases[] = {
-        {"empty table", Table({}), 0, 0},
-        {"value without temperature", Table({{10, 0}, {20, 10}, {30, 20}, {40, 30}, {50, 40}, {60, 50}, {70, E}}),
-         7, 1},
-        {"temperature without value", Table({{10, 0}, {E, 5}, {30, 20}, {E, 8}}), 4, 1},
-        {"gap", Table({{10, 0}, {20, 10}, {30, 20}, {E, E}, {50, 40}}), 4, 2},
-        {"single point", Table({{10, 0}}), 1, 3},
-        {"equal ends", Table({{10, 0}, {20, 10}, {10, 20}}), 3, 3},
-        {"repeated value", Table({{10, 0}, {20, 10}, {20, 20}}), 3, 4},
-        {"falling ends", Table({{30, 0}, {10, 10}}), 2, 4},
-        {"dip in the values", Table({{10, 0}, {30, 10}, {20, 20}, {40, 30}, {50, 40}}), 3, 4},
-        {"temperature step", Table({{10, 0}, {20, 50}, {30, 40}, {40, 60}}), 3, 5},
-        {"falling temperatures", Table({{10, 60}, {20, 70}, {30, 60}}), 3, 6},
+        { "empty table", Table({}), 0, 0 },
+        { "value without temperature",
+            Table({ { 10, 0 }, { 20, 10 }, { 30, 20 }, { 40, 30 }, { 50, 40 }, { 60, 50 }, { 70, E } }), 7,
+            1 },
+        { "temperature without value", Table({ { 10, 0 }, { E, 5 }, { 30, 20 }, { E, 8 } }), 4, 1 },
+        { "gap", Table({ { 10, 0 }, { 20, 10 }, { 30, 20 }, { E, E }, { 50, 40 } }), 4, 2 },
+        { "single point", Table({ { 10, 0 } }), 1, 3 },
+        { "equal ends", Table({ { 10, 0 }, { 20, 10 }, { 10, 20 } }), 3, 3 },
+        { "repeated value", Table({ { 10, 0 }, { 20, 10 }, { 20, 20 } }), 3, 4 },
+        { "falling ends", Table({ { 30, 0 }, { 10, 10 } }), 2, 4 },
+        { "dip in the values", Table({ { 10, 0 }, { 30, 10 }, { 20, 20 }, { 40, 30 }, { 50, 40 } }), 3, 4 },
+        { "temperature step", Table({ { 10, 0 }, { 20, 50 }, { 30, 40 }, { 40, 60 } }), 3, 5 },
+        { "falling temperatures", Table({ { 10, 60 }, { 20, 70 }, { 30, 60 } }), 3, 6 },
     };
     for (const Case& c : cases) {
         auto r = c.table.Check();
@@ -79,7 +95,7 @@ TEST(KundLinTabelle, CheckCodes)
     // Freshly cleared rows (111111.0) count as empty like read cells.
     EXPECT_EQ(CKundLinTabelle().Check().row, 0);
 
-    auto ok = Table({{18.5, -50}, {100, 0}, {138.5, 100}}).Check();
+    auto ok = Table({ { 18.5, -50 }, { 100, 0 }, { 138.5, 100 } }).Check();
     EXPECT_EQ(ok.row, 0);
     EXPECT_EQ(ok.rangeStart, -50);
     EXPECT_EQ(ok.rangeEnd, 100);

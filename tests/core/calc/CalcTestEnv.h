@@ -21,14 +21,14 @@ struct CalcTestEnv {
     StringTable strings;
     RecordingInteraction ui;
     FakeClock clock;
-    CServices services{profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/"};
+    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
 
     CalcTestEnv()
     {
         strings.Set(21888, "open %s: ");
         strings.Set(21889, "read %s: ");
-        for (unsigned id : {21623u, 21624u, 21625u, 21890u, 21891u, 21906u, 21907u, 21908u, 21909u, 21910u,
-                            21911u, 21912u, 21913u, 21914u, 21915u, 21916u, 21922u, 21924u, 21925u, 21926u})
+        for (unsigned id : { 21623u, 21624u, 21625u, 21890u, 21891u, 21906u, 21907u, 21908u, 21909u, 21910u,
+                 21911u, 21912u, 21913u, 21914u, 21915u, 21916u, 21922u, 21924u, 21925u, 21926u })
             strings.Set(id, "T" + std::to_string(id));
         for (unsigned id = 21849; id <= 21861; ++id)
             strings.Set(id, "T" + std::to_string(id));

@@ -40,7 +40,7 @@ void SelectCustomer(CKonfigParamData& k, bool resistance)
 // A document's two objects in their container.
 struct Document {
     MemProfile profile;
-    CObjContainer objects{profile};
+    CObjContainer objects { profile };
     CKonfigParamData* konfig;
     CKundLinData* table;
 
@@ -51,7 +51,7 @@ struct Document {
     }
 };
 
-const Points kPt100Like = {{18.52f, -200}, {100.0f, 0}, {138.51f, 100}, {175.86f, 200}};
+const Points kPt100Like = { { 18.52f, -200 }, { 100.0f, 0 }, { 138.51f, 100 }, { 175.86f, 200 } };
 
 } // namespace
 
@@ -69,14 +69,17 @@ TEST(CustomerComputation, Cases)
         bool ok;
         std::vector<std::string> messages;
     } cases[] = {
-        {"resistance 15..200 Ohm", true, {{15, -200}, {100, 0}, {200, 300}}, false, {range("18..430", "T21907")}},
-        {"resistance 50..1000 Ohm", true, {{50, 0}, {1000, 250}}, false, {range("80..2000", "T21907")}},
-        {"voltage from -20 mV", false, {{-20, -300}, {0, 0}, {10, 200}}, false, {range("-10..100", "T21908")}},
-        {"voltage span below 5 mV", false, {{0, 0}, {1, 50}, {3, 100}}, false, {span}},
-        {"resistance span below 10 Ohm", true, {{100, 0}, {105, 10}}, false, {span}},
-        {"resistance like Pt100", true, kPt100Like, true, {}},
-        {"voltage 0..20 mV", false, {{0, 0}, {8, 200}, {20, 400}}, true, {}},
-        {"single point", true, {{100, 0}}, false, {noTable}},
+        { "resistance 15..200 Ohm", true, { { 15, -200 }, { 100, 0 }, { 200, 300 } }, false,
+            { range("18..430", "T21907") } },
+        { "resistance 50..1000 Ohm", true, { { 50, 0 }, { 1000, 250 } }, false,
+            { range("80..2000", "T21907") } },
+        { "voltage from -20 mV", false, { { -20, -300 }, { 0, 0 }, { 10, 200 } }, false,
+            { range("-10..100", "T21908") } },
+        { "voltage span below 5 mV", false, { { 0, 0 }, { 1, 50 }, { 3, 100 } }, false, { span } },
+        { "resistance span below 10 Ohm", true, { { 100, 0 }, { 105, 10 } }, false, { span } },
+        { "resistance like Pt100", true, kPt100Like, true, {} },
+        { "voltage 0..20 mV", false, { { 0, 0 }, { 8, 200 }, { 20, 400 } }, true, {} },
+        { "single point", true, { { 100, 0 } }, false, { noTable } },
     };
     for (const Case& c : cases) {
         CalcTestEnv env;
@@ -111,7 +114,7 @@ TEST(CustomerComputation, PassedTableAndExtrapolation)
     CalcTestEnv env;
     Document doc;
     SelectCustomer(*doc.konfig, true);
-    FillTable(*doc.table, {{10, 0}, {20, 10}});
+    FillTable(*doc.table, { { 10, 0 }, { 20, 10 } });
     CKundLinData editorTable;
     FillTable(editorTable, kPt100Like);
     CEingangRechner calc(*doc.konfig, env.services);
@@ -165,7 +168,7 @@ TEST(SetupBerechnung, StoresOnlyOnSuccess)
     CalcTestEnv env;
     Document doc;
     doc.konfig->GetBlock()[38 + 2] = 0x00; // spoil a table word
-    doc.konfig->GetBlock()[6] = 0x00;      // and the input range start
+    doc.konfig->GetBlock()[6] = 0x00; // and the input range start
     ASSERT_TRUE(CSetupBerechnung::RecomputeForSend(env.services, doc.objects));
     EXPECT_EQ(doc.konfig->GetInputRangeStart(), 99511);
     EXPECT_NEAR(doc.konfig->GetTable()[1], 1655, 1);
@@ -197,7 +200,7 @@ TEST(SetupBerechnung, EditsRecomputeOnlyTheCustomerLinearization)
     EXPECT_EQ(doc.konfig->GetRangeEnd(), 200.0);
 
     // A refused table leaves the document's block as it was.
-    FillTable(*doc.table, {{15, -200}, {100, 0}, {200, 300}});
+    FillTable(*doc.table, { { 15, -200 }, { 100, 0 }, { 200, 300 } });
     const auto before = doc.konfig->GetBlock();
     EXPECT_FALSE(CSetupBerechnung::RecomputeCustomer(env.services, doc.objects));
     EXPECT_EQ(doc.konfig->GetBlock(), before);
