@@ -48,6 +48,14 @@ public:
     // Lets pending window messages run during long blocking work.
     virtual void PumpEvents() {}
 
+    // Progress of a whole-setup transfer: opened with its title, then the
+    // percentage after every word, closed at the end. A cancel request made
+    // meanwhile is polled between transfer units.
+    virtual void BeginProgress(const std::string& /*title*/) {}
+    virtual void SetProgress(int /*percent*/) {}
+    virtual void EndProgress() {}
+    virtual bool CancelRequested() { return false; }
+
 private:
     bool m_silent = false;
 };

@@ -284,8 +284,13 @@ bool OrSetup_482_Doc::OnSaveDocument(const std::string& path)
         return false;
     }
     SetModifiedFlag(false);
-    if (m_services.profile.GetInt(prof::kSecIntern, prof::kKeyOdTransAktiv, 0) == 1 && m_pHost)
-        m_pHost->WriteCalibrationFile(path);
+    if (m_services.profile.GetInt(prof::kSecIntern, prof::kKeyOdTransAktiv, 0) == 1) {
+        // The save's result does not depend on the calibration file.
+        if (m_pTransfer)
+            m_pTransfer->MakeKal3File(m_objects, path);
+        else if (m_pHost)
+            m_pHost->WriteCalibrationFile(path);
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CObjContainer;
 
 // What the document needs from the transfer to and from the transmitter.
@@ -14,4 +16,6 @@ public:
     // Computes the device values of the configured sensor and stores them back.
     virtual bool Recompute(CObjContainer& objects) = 0;
     virtual bool SendSetup(CObjContainer& objects) = 0;
+    // The calibration file for the setup just saved at path (file mode, no port).
+    virtual bool MakeKal3File(CObjContainer& /*objects*/, const std::string& /*path*/) { return false; }
 };
