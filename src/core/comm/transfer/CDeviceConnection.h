@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/Services.h"
+#include "comm/SerialBackend.h"
+
+class CSetupProtokoll;
+class ConnectionHost;
+
+// The program's one connection to a transmitter: at most one connected
+// protocol object, shared by all documents and online functions, with the
+// results of the last device check and the transmitter's text. The desktop
+// program, the command line and automation each own one.
+class CDeviceConnection {
+public:
+    CDeviceConnection(CServices& services, SerialBackendFactory factory, ConnectionHost* host = nullptr);
+    ~CDeviceConnection();
+    CDeviceConnection(const CDeviceConnection&) = delete;
+    CDeviceConnection& operator=(const CDeviceConnection&) = delete;
+
+    // The connection; when there is none, connects by port search first
+    // (as the connect command does) and returns what that leaves.
+    CSetupProtokoll* GetProtocol();
+    // Connects when there is no connection (message 21581 on failure),
+    // otherwise disconnects; the host refreshes its state either way.
+    void ToggleConnection();
+    // port >= 1: COMport only; port < 1: search the ports from the configured one.
+    bool Connect(int port);
+    void Disconnect();
+    // Reads words 0 and 16 and refuses a transmitter with bit 0x2000 in
+    // either; null checks the current connection.
+    bool CheckDevice(CSetupProtokoll* protocol = nullptr);
+
+    bool IsConnected() const { return m_pProtocol != nullptr; }
+    // Device status fields of the last check.
+    bool GetDeviceOk() const { return m_bDeviceOk; }
+    bool GetDeviceChecked() const { return m_bDeviceChecked; }
+    uint16_t GetDeviceWord0() const { return m_wDeviceWord0; }
+    // The transmitter's tag text (message 21590 when it has none); cleared
+    // when a device check fails.
+    const std::string& GetDeviceText() const { return m_strDeviceText; }
+    // COM number (1..9) of the connection, 0 when none.
+    int GetPortNumber() const;
+
+    CServices& Services() const { return m_services; }
+    const SerialBackendFactory& Factory() const { return m_factory; }
+
+private:
+    // InitCommObject and the device checks of one connect attempt.
+    bool TryConnect(CSetupProtokoll& protocol);
+
+    CServices& m_services;
+    SerialBackendFactory m_factory;
+    ConnectionHost* m_pHost;
+    std::unique_ptr<CSetupProtokoll> m_pProtocol;
+    bool m_bDeviceOk = true;
+    bool m_bDeviceChecked = false;
+    uint16_t m_wDeviceWord0 = 0;
+    std::string m_strDeviceText;
+};

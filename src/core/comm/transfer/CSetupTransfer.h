@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "base/Services.h"
+#include "comm/ProtocolOwner.h"
+#include "model/CGeraeteKonfig.h"
+
+class CObjContainer;
+class CSetupProtokoll;
+class CTransStepList;
+
+// Moves a whole setup between a document's objects and the transmitter as a
+// list of small steps, reporting progress in per cent and honouring a cancel
+// request between steps. With the protocol in file mode the send steps write
+// the calibration file instead. One controller serves one command.
+class CSetupTransfer : public ProtocolOwner {
+public:
+    enum Mode { kReceive = 0, kSend = 1 };
+
+    // protocol may be null only for MakeKal3File, which sets up its own file mode.
+    CSetupTransfer(CServices& services, CObjContainer* objects, CSetupProtokoll* protocol);
+    ~CSetupTransfer() override;
+    CSetupTransfer(const CSetupTransfer&) = delete;
+    CSetupTransfer& operator=(const CSetupTransfer&) = delete;
+
+    // Progress title: phase 0 before the start, 1 while running.
+    std::string GetTitle(int phase) const;
+    void SetCancel(bool cancel) { m_bCancel = cancel; }
+    bool GetCancel() const { return m_bCancel; }
+    void SetShowMessages(bool show);
+    void SetCurrentName(const std::string& name) { m_strCurrent = name; }
+    void SetTotal(int total) { m_nTotal = total; }
+
+    // True only when every step ran to the end. A receive that does not end
+    // leaves the objects as they were.
+    bool Receive();
+    bool Send();
+    // Writes the calibration file for the setup file just saved at path.
+    bool MakeKal3File(const std::string& path);
+
+    // One unit of work; false when the transfer has ended.
+    bool Step();
+    // ProtocolOwner: bytes of the block in progress, and file-mode lines.
+    void Progress(uint16_t extra) override;
+    bool WriteFileLine(const std::string& line) override;
+
+    bool ReadDeviceKonfig();
+    void ShowObjectError(const std::string& text);
+    void ShowFormatError(const std::string& text);
+    bool AskContinue(const std::string& text);
+    bool Backup();
+    bool Restore();
+
+    bool BuildKal3FileName(std::string& out, const std::string& path, const std::string& extension);
+    bool OpenKal3File(const std::string& path);
+    bool WriteKal3Header();
+    bool DeleteKal3File(const std::string& path);
+    bool CopySetupFile(const std::string& path);
+
+    // Shown when the transmitter's configuration code is not supported.
+    void SetExplain(CGeraeteKonfig::Explain explain) { m_explain = std::move(explain); }
+
+    CServices& Services() const { return m_services; }
+    CObjContainer* GetObjects() const { return m_pObjects; }
+    CSetupProtokoll* GetProtocol() const { return m_pProtocol; }
+    CGeraeteKonfig* GetDeviceKonfig() const { return m_pDeviceKonfig.get(); }
+    bool IsKal3() const { return m_bKal3; }
+    int GetMode() const { return m_nMode; }
+    int GetDone() const { return m_nDone; }
+    int GetTotal() const { return m_nTotal; }
+    // The last percentage shown.
+    int GetPercent() const { return m_nPercent; }
+
+private:
+    bool Run(std::unique_ptr<CTransStepList> steps);
+
+    CServices& m_services;
+    std::unique_ptr<CGeraeteKonfig> m_pDeviceKonfig;
+    CObjContainer* m_pObjects;
+    CTransStepList* m_pSteps = nullptr;
+    bool m_bRunning = false;
+    CSetupProtokoll* m_pProtocol;
+    std::unique_ptr<CSetupProtokoll> m_pFileProtocol;
+    std::string m_strCurrent;
+    bool m_bKal3 = false;
+    std::FILE* m_pKal3File = nullptr;
+    bool m_bKal3FileError = false;
+    int m_nMode = kReceive;
+    std::unique_ptr<CObjContainer> m_pBackup;
+    int m_nDone = 0;
+    int m_nTotal = 0;
+    int m_nPercent = -1;
+    bool m_bCancel = false;
+    bool m_bShowMessages = false;
+    CGeraeteKonfig::Explain m_explain;
+};
