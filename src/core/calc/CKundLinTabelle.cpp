@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Services.h"
+#include "model/CKundLinMani.h"
 
 namespace {
 
@@ -56,6 +57,34 @@ double CKundLinTabelle::ParseCell(std::string_view cell)
     if (v == 0.0 && num[0] != '0')
         return kEmptyCell;
     return v;
+}
+
+void CKundLinTabelle::LoadFrom(const CKundLinMani& table)
+{
+    for (int i = 0; i < kRows; ++i) {
+        m_dValue[i] = table.GetValue(i);
+        m_dTemperature[i] = table.GetTemperature(i);
+    }
+}
+
+bool CKundLinTabelle::StoreTo(
+    const CServices& services, CKundLinMani& table, CheckResult& check, std::string& message) const
+{
+    message.clear();
+    check = Check();
+    if (check.row != 0)
+        return false;
+    for (int i = 0; i < kRows; ++i) {
+        if (!table.DdxSetValue(services, m_dValue[i], i, message)
+            || !table.DdxSetTemperature(services, m_dTemperature[i], i, message))
+            return false;
+    }
+    if (CountValues() > 0) {
+        if (!table.DdxSetTableStart(services, check.rangeStart, message)
+            || !table.DdxSetTableEnd(services, check.rangeEnd, message))
+            return false;
+    }
+    return true;
 }
 
 void CKundLinTabelle::Clear()

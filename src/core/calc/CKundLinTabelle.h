@@ -4,6 +4,7 @@
 #include <string_view>
 
 struct CServices;
+class CKundLinMani;
 
 // The customer linearization editor's working arrays: 40 rows of sensor value
 // and temperature (display unit), with the editor's row operations, the
@@ -39,6 +40,15 @@ public:
 
     double m_dValue[kRows];
     double m_dTemperature[kRows];
+
+    // The arrays from the table (display unit).
+    void LoadFrom(const CKundLinMani& table);
+    // The saving direction of the editor's exchange: the check, then every row
+    // through the validating setters, then the range found by the check. On
+    // false either check.row names the faulty row (the error dialog's case) or
+    // message holds the refusing setter's text.
+    bool StoreTo(
+        const CServices& services, CKundLinMani& table, CheckResult& check, std::string& message) const;
 
     // Text of a cell: four decimals, or empty when the value is above 111110.
     static std::string FormatCell(double v);

@@ -5,6 +5,9 @@
 
 #include "CalcTestEnv.h"
 #include "calc/CKundLinTabelle.h"
+#include "model/CKonfigParamData.h"
+#include "model/CKundLinData.h"
+#include "model/CKundLinMani.h"
 
 namespace {
 
@@ -168,4 +171,39 @@ TEST(KundLinTabelle, FillAndClear)
     t.Clear();
     EXPECT_EQ(t.CountValues(), 0);
     EXPECT_EQ(t.m_dTemperature[3], CKundLinTabelle::kEmpty);
+}
+
+TEST(KundLinTabelle, StoreThroughTheValidatingSetters)
+{
+    CalcTestEnv env;
+    for (unsigned id = 21825; id <= 21832; ++id)
+        env.strings.Set(id, "T" + std::to_string(id));
+    CKundLinMani mani;
+    mani.GetKonfigParam()->SetFahrenheit(1);
+    CKundLinTabelle t = Table({ { 18.5, -328 }, { 100, 32 }, { 138.5, 212 } });
+    CKundLinTabelle::CheckResult check;
+    std::string message;
+    ASSERT_TRUE(t.StoreTo(env.services, mani, check, message));
+    const CKundLinData& data = *mani.GetKundLin();
+    EXPECT_FLOAT_EQ(data.GetValue(1), 100.0f);
+    EXPECT_NEAR(data.GetTemperature(2), 100.0, 1e-3);
+    EXPECT_NEAR(data.GetRangeStart(), -200.0, 1e-3);
+    EXPECT_NEAR(data.GetRangeEnd(), 100.0, 1e-3);
+    EXPECT_EQ(data.GetValue(3), CKundLinData::kEmpty);
+
+    CKundLinTabelle back;
+    back.LoadFrom(mani);
+    EXPECT_NEAR(back.m_dTemperature[0], -328.0, 1e-3);
+    EXPECT_EQ(back.m_dValue[3], CKundLinTabelle::kEmpty);
+
+    // A value the table refuses names its row; a faulty table names the check's row.
+    t.m_dValue[2] = 2500;
+    EXPECT_FALSE(t.StoreTo(env.services, mani, check, message));
+    EXPECT_EQ(check.row, 0);
+    EXPECT_EQ(message, "T21827 3!\nT21828");
+    t.m_dValue[2] = 50;
+    EXPECT_FALSE(t.StoreTo(env.services, mani, check, message));
+    EXPECT_EQ(check.row, 3);
+    EXPECT_EQ(check.code, CKundLinTabelle::kFallingValues);
+    EXPECT_TRUE(message.empty());
 }
