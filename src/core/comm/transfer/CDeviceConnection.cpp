@@ -1,0 +1,197 @@
+#include "comm/transfer/CDeviceConnection.h"
+
+#include "base/Brand.h"
+#include "base/ProfileKeys.h"
+#include "comm/CSetupProtokoll.h"
+#include "comm/transfer/CPortSuche.h"
+#include "comm/transfer/CStdEinstProfil.h"
+#include "comm/transfer/ConnectionHost.h"
+#include "model/CStdEinstData.h"
+#include "model/CTagNrKopf.h"
+#include "model/CWordObj.h"
+#include "model/MessageFormat.h"
+
+namespace {
+
+enum : unsigned {
+    IDS_CONNECT_FAILED = 21581,
+    IDS_REFUSED_1 = 21582,
+    IDS_REFUSED_2 = 21583,
+    IDS_NO_PORT = 21588,
+    IDS_SEARCHING = 21589,
+    IDS_NO_TAG = 21590,
+    IDS_NOT_FOUND = 21592,
+};
+
+constexpr uint16_t kRefusalBit = 0x2000;
+
+// Messages off and quick mode on for the lifetime of a probe.
+class Probe {
+public:
+    explicit Probe(CSetupProtokoll& p)
+        : m_p(p)
+    {
+        m_p.SetShowMessages(false);
+        m_p.SetQuickMode(true);
+    }
+    ~Probe()
+    {
+        m_p.SetShowMessages(true);
+        m_p.SetQuickMode(false);
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+private:
+    CSetupProtokoll& m_p;
+};
+
+bool ReadWord(CSetupProtokoll& p, uint8_t address, uint16_t& value)
+{
+    CWordObj word;
+    word.SetStartAddress(address);
+    if (!p.ReceiveObject(&word))
+        return false;
+    value = word.GetValue();
+    return true;
+}
+
+} // namespace
+
+CDeviceConnection::CDeviceConnection(CServices& services, SerialBackendFactory factory, ConnectionHost* host)
+    : m_services(services)
+    , m_factory(std::move(factory))
+    , m_pHost(host)
+{
+}
+
+CDeviceConnection::~CDeviceConnection() = default;
+
+CSetupProtokoll* CDeviceConnection::GetProtocol()
+{
+    if (!m_pProtocol)
+        ToggleConnection();
+    return m_pProtocol.get();
+}
+
+void CDeviceConnection::ToggleConnection()
+{
+    if (!m_pProtocol) {
+        if (!Connect(-1)) {
+            std::string product = ProductTitle(IsForeignLanguage(m_services.strings));
+            m_services.ui.AppMessageBox(FormatMessageText(m_services.LoadResString(IDS_CONNECT_FAILED), product),
+                                        MB_OK | MB_ICONEXCLAMATION);
+        }
+    } else {
+        Disconnect();
+    }
+    if (m_pHost)
+        m_pHost->ConnectionChanged();
+}
+
+bool CDeviceConnection::Connect(int port)
+{
+    CStdEinstData settings;
+    CStdEinstProfil store(m_services.profile);
+    store.Load(settings);
+    CPortSuche search(settings, m_services.profile, m_factory);
+    if (port >= 1) {
+        settings.m_nPortIndex = port - 1;
+    } else if (!search.FindFirstPort()) {
+        m_services.ui.AppMessageBox(m_services.LoadResString(IDS_NO_PORT), MB_OK | MB_ICONEXCLAMATION);
+        if (!m_pHost || !m_pHost->EditPortSettings(settings))
+            return false;
+        // The search continues from the chosen port and ends when it is back there.
+        settings.m_nSearchStart = settings.m_nPortIndex;
+    }
+
+    store.WriteComPort(settings);
+    auto protocol = std::make_unique<CSetupProtokoll>(m_services, m_factory);
+    m_services.ui.BeginWaitCursor();
+    bool good = false;
+    for (;;) {
+        if (m_pHost)
+            m_pHost->ShowConnectText(
+                m_services.LoadResString(IDS_SEARCHING) + std::to_string(settings.m_nPortIndex + 1));
+        good = TryConnect(*protocol);
+        if (good || port >= 1)
+            break;
+        bool wrapped = false;
+        while (!search.NextPort(wrapped)) {
+        }
+        if (wrapped)
+            break;
+        protocol = std::make_unique<CSetupProtokoll>(m_services, m_factory);
+        store.WriteComPort(settings);
+    }
+
+    if (good) {
+        if (!m_pProtocol)
+            m_pProtocol = std::move(protocol);
+    } else {
+        protocol.reset();
+        m_pProtocol.reset();
+    }
+    if (m_pHost)
+        m_pHost->CloseConnectDialog();
+    m_services.ui.EndWaitCursor();
+    if (!good)
+        m_services.ui.AppMessageBox(m_services.LoadResString(IDS_NOT_FOUND), MB_OK | MB_ICONSTOP);
+    return good;
+}
+
+bool CDeviceConnection::TryConnect(CSetupProtokoll& protocol)
+{
+    if (!protocol.InitCommObject())
+        return false;
+    Probe probe(protocol);
+    if (!CheckDevice(&protocol))
+        return false;
+    uint16_t code = 0;
+    if (!ReadWord(protocol, 16, code) || code == 0)
+        return false;
+    CTagNrKopf tag;
+    if (!protocol.ReceiveObject(&tag))
+        return false;
+    std::string text = tag.GetTag();
+    m_strDeviceText = CTagNrKopf::TrimRight(text).empty() ? m_services.LoadResString(IDS_NO_TAG) : text;
+    return true;
+}
+
+void CDeviceConnection::Disconnect() { m_pProtocol.reset(); }
+
+bool CDeviceConnection::CheckDevice(CSetupProtokoll* protocol)
+{
+    CSetupProtokoll* p = protocol ? protocol : m_pProtocol.get();
+    if (!p) {
+        m_strDeviceText.clear();
+        return false;
+    }
+    bool ok = false;
+    {
+        Probe probe(*p);
+        uint16_t word0 = 0;
+        uint16_t word16 = 0;
+        if (ReadWord(*p, 0, word0) && ReadWord(*p, 16, word16)) {
+            m_wDeviceWord0 = word0;
+            if ((word0 & kRefusalBit) || (word16 & kRefusalBit)) {
+                m_services.ui.AppMessageBox(
+                    m_services.LoadResString(IDS_REFUSED_1) + "\n" + m_services.LoadResString(IDS_REFUSED_2));
+            } else {
+                m_bDeviceOk = true;
+                m_bDeviceChecked = true;
+                ok = true;
+            }
+        }
+    }
+    if (!ok)
+        m_strDeviceText.clear();
+    return ok;
+}
+
+int CDeviceConnection::GetPortNumber() const
+{
+    if (!m_pProtocol || !m_pProtocol->GetPort())
+        return 0;
+    return m_pProtocol->GetPort()->GetPort() + 1;
+}

@@ -1,0 +1,72 @@
+#include "comm/transfer/COrset_SendenKonfParamData.h"
+
+#include <cstring>
+
+#include "comm/CSetupProtokoll.h"
+#include "comm/transfer/CSetupTransfer.h"
+#include "model/CKonfigParamData.h"
+#include "model/CObjContainer.h"
+#include "model/CTeilData.h"
+
+namespace {
+
+enum : unsigned { IDS_PART_HEAD = 22097, IDS_PART_OFFSET = 22098, IDS_PART_REST = 22099 };
+
+} // namespace
+
+COrset_SendenKonfParamData::COrset_SendenKonfParamData(CSetupTransfer* owner)
+    : COrTransStep(owner, 118)
+{
+}
+
+bool COrset_SendenKonfParamData::WriteWords(uint8_t address, const uint8_t* bytes, uint16_t count)
+{
+    CTeilData part;
+    part.SetStartAddress(address);
+    if (!part.SetLength(count))
+        return false;
+    std::memcpy(part.Data(), bytes, count);
+    if (!m_pOwner->GetProtocol()->SendObject(&part))
+        return false;
+    m_nDone += count;
+    return true;
+}
+
+bool COrset_SendenKonfParamData::WriteAll()
+{
+    CServices& s = m_pOwner->Services();
+    CKonfigParamData::Block& block = m_pKonfig->GetBlock();
+    const uint8_t b16 = block[16];
+    const uint8_t marked[2] = {b16, 0xFF};
+    if (!WriteWords(8, marked, 2))
+        return false;
+    m_pOwner->SetCurrentName(s.LoadResString(IDS_PART_HEAD));
+    if (!WriteWords(0, block.data(), 18))
+        return false;
+    m_pOwner->SetCurrentName(s.LoadResString(IDS_PART_OFFSET));
+    if (!WriteWords(15, block.data() + 30, 2))
+        return false;
+    m_pOwner->SetCurrentName(s.LoadResString(IDS_PART_REST));
+    return WriteWords(17, block.data() + 34, 94);
+}
+
+bool COrset_SendenKonfParamData::Execute()
+{
+    m_pKonfig = dynamic_cast<CKonfigParamData*>(m_pOwner->GetObjects()->FindObject(CKonfigParamData::kClass));
+    if (!m_pKonfig)
+        return false;
+    m_pOwner->SetCurrentName(m_pKonfig->GetClassDescriptor().name);
+    CKonfigParamData::Block& block = m_pKonfig->GetBlock();
+    const uint8_t b17 = block[17];
+    block[17] = 0xFF;
+    bool ok = WriteAll();
+    block[17] = b17;
+    if (ok) {
+        const uint8_t real[2] = {block[16], b17};
+        ok = WriteWords(8, real, 2);
+    }
+    if (!ok)
+        return false;
+    m_bFinished = true;
+    return true;
+}
