@@ -1,0 +1,201 @@
+#include "calc/CEingangAustausch.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/Services.h"
+#include "model/CKundLinData.h"
+
+namespace {
+
+float OneDecimal(float v)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return std::strtof(buf, nullptr);
+}
+
+float ThreeDecimals(double v)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return std::strtof(buf, nullptr);
+}
+
+double ToFahrenheit(double c)
+{
+    return c * 1.7999998560000114 + 32.0;
+}
+double ToCelsius(double f)
+{
+    return (f - 32.0) * 0.5555556;
+}
+
+} // namespace
+
+CEingangAustausch::CEingangAustausch(CKonfigParamData& object, CServices& services)
+    : CEingangRechner(object, services)
+{
+}
+
+void CEingangAustausch::Open()
+{
+    LoadFromObject();
+    LoadCharacteristic();
+    m_fVergleich
+        = static_cast<float>(m_KonfigParam.GetColdJunctionTemperature(m_nEinheit == 1, m_pLin.get()));
+    if (m_KonfigParam.IsCustomerLinearization())
+        m_nFuehlerTyp = -1;
+    FillControls();
+}
+
+void CEingangAustausch::LoadCharacteristic()
+{
+    m_pLin = std::make_unique<CSensorLinearisierung>(m_services);
+    const int record = m_nFuehlerTyp < 0 ? GetTableRecord() : TableRecord(m_nFuehlerArt == 1, m_nFuehlerTyp);
+    if (record == 0) {
+        m_pLin->LoadCustomerTable(m_KonfigParam.Find<CKundLinData>());
+        return;
+    }
+    if (m_pLin->OpenSensorTable())
+        m_pLin->LoadSensorRecord(record);
+}
+
+bool CEingangAustausch::IsOffered(int index) const
+{
+    for (const auto& c : CKonfigParamData::GetSelectionList(m_nFuehlerArt == 1))
+        if (c.index == index)
+            return true;
+    return false;
+}
+
+void CEingangAustausch::ResetRangeToLimits()
+{
+    float lower = 0, upper = 0;
+    CKonfigParamData::GetSensorLimits(m_nFuehlerTyp, m_nFuehlerArt == 1, lower, upper);
+    if (m_nEinheit == 1) {
+        m_fAnfang = ThreeDecimals(ToFahrenheit(lower));
+        m_fEnde = ThreeDecimals(ToFahrenheit(upper));
+    } else {
+        m_fAnfang = lower;
+        m_fEnde = upper;
+    }
+}
+
+void CEingangAustausch::FillControls()
+{
+    m_fLeitung = OneDecimal(m_fLeitung);
+    m_fAnfang = OneDecimal(m_fAnfang);
+    m_fEnde = OneDecimal(m_fEnde);
+    m_fOffset = OneDecimal(m_fOffset);
+    m_fVergleich = OneDecimal(m_fVergleich);
+}
+
+void CEingangAustausch::SelectSensor(int index)
+{
+    if (!IsOffered(index)) {
+        m_nFuehlerTyp = -1;
+        return;
+    }
+    m_nFuehlerTyp = index;
+    ResetRangeToLimits();
+    LoadCharacteristic();
+    FillControls();
+}
+
+void CEingangAustausch::SwitchUnit(int unit)
+{
+    if (unit == m_nEinheit || (unit != 0 && unit != 1))
+        return;
+    if (unit == 1) {
+        m_fAnfang = static_cast<float>(ToFahrenheit(m_fAnfang));
+        m_fEnde = static_cast<float>(ToFahrenheit(m_fEnde));
+        m_fOffset = static_cast<float>(m_fOffset * 1.8);
+        m_fVergleich = static_cast<float>(ToFahrenheit(m_fVergleich));
+    } else {
+        m_fAnfang = static_cast<float>(ToCelsius(m_fAnfang));
+        m_fEnde = static_cast<float>(ToCelsius(m_fEnde));
+        m_fOffset = static_cast<float>(m_fOffset * 0.5555556);
+        m_fVergleich = static_cast<float>(ToCelsius(m_fVergleich));
+    }
+    m_nEinheit = unit;
+    FillControls();
+}
+
+void CEingangAustausch::SwitchInputClass(int kind)
+{
+    if (kind == m_nFuehlerArt || (kind != 0 && kind != 1))
+        return;
+    m_nFuehlerArt = kind;
+    m_KonfigParam.SetInputClass(kind);
+    m_nFuehlerTyp = kind == 1 ? 0 : 1;
+    if (kind == 0)
+        m_fVergleich = m_nEinheit == 1 ? 32.0f : 0.0f;
+    ResetRangeToLimits();
+    LoadCharacteristic();
+    FillControls();
+}
+
+void CEingangAustausch::SwitchColdJunction(int ext)
+{
+    if (m_nFuehlerArt != 0 || ext == m_bExtVergleich || (ext != 0 && ext != 1))
+        return;
+    m_bExtVergleich = ext;
+}
+
+void CEingangAustausch::GetMinimumSpan(std::string& text, float& value) const
+{
+    if (m_nFuehlerArt == 1) {
+        text = "10 K";
+        value = 10.0f;
+    } else if (m_nFuehlerTyp == 7 || m_nFuehlerTyp == 8) {
+        text = "500 K";
+        value = 500.0f;
+    } else {
+        text = "50 K";
+        value = 50.0f;
+    }
+}
+
+bool CEingangAustausch::Exchange(std::string& message)
+{
+    CKonfigParamData& w = m_KonfigParam;
+    CServices& s = m_services;
+    const bool inF = m_nEinheit == 1;
+    w.SetCheckFlag(1);
+    if (!w.DdxSetFahrenheit(s, m_nEinheit, message) || !w.DdxSetInputClass(s, m_nFuehlerArt, message)
+        || !w.DdxSetConnection(s, m_nAnschluss, message) || !w.DdxSetSensorIndex(s, m_nFuehlerTyp, message)
+        || !w.DdxSetLeadResistance(s, m_fLeitung, message) || !w.DdxSetRangeStart(s, m_fAnfang, inF, message)
+        || !w.DdxSetRangeEnd(s, m_fEnde, inF, message))
+        return false;
+    if (m_fAnfang > m_fEnde) {
+        message = s.LoadResString(21904);
+        return false;
+    }
+    if (!w.DdxSetFilterIndex(s, m_nFilter, message)
+        || !w.DdxSetExternalColdJunction(s, m_bExtVergleich, message)
+        || !w.DdxSetOffset(s, m_fOffset, inF, message)
+        || !w.DdxSetColdJunctionTemperature(s, m_fVergleich, inF, m_pLin.get(), message))
+        return false;
+    std::string spanText;
+    float span = 0;
+    GetMinimumSpan(spanText, span);
+    if (std::fabs(m_fEnde - m_fAnfang) < span) {
+        message = s.LoadResString(21775) + " " + spanText;
+        return false;
+    }
+    return true;
+}
+
+bool CEingangAustausch::Ok(std::string& message)
+{
+    message.clear();
+    if (!Exchange(message))
+        return false;
+    if (!ComputeSetup(GetTableRecord(), nullptr))
+        return false;
+    if (!Exchange(message))
+        return false;
+    return StoreToObject();
+}

@@ -1,0 +1,277 @@
+#include "CtlApp.h"
+
+#include <QSettings>
+#include <QString>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "DeviceCommands.h"
+#include "FileCommands.h"
+#include "SetCommand.h"
+#include "base/ProfileKeys.h"
+#include "platform/LanguageStartup.h"
+#include "platform/ProgramDir.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(Usage: k11ctl [options] COMMAND [ARGS]
+
+Setup files:
+  new OUT                       new setup (as File New), saved to OUT
+  show FILE [--pages [--lines N]]
+                                setup view as text; --pages as printed,
+                                N report lines per page (default 60)
+  dump FILE                     every field as JSON
+  set FILE KEY=VALUE... [-o OUT]
+                                change settings through the dialogs' checks
+  compute FILE [-o OUT]         run the setup computation, print the device
+                                data, save
+  kal3 FILE --dir DIR           calibration file of FILE in DIR
+
+Transmitter (port from --com N or --port PATH, else the settings):
+  send FILE                     compute and send the setup
+  receive OUT                   read the setup from the transmitter into OUT
+  read ADDR                     read a word (decimal output)
+  write ADDR VALUE              write a word
+  read-long ADDR                read a 32-bit value (two words, low first)
+  write-long ADDR VALUE         write a 32-bit value
+  online [--count N]            measured value once a second (Ctrl-C stops)
+  ports                         COM1..COM9, their device paths and state
+
+Keys of set: input=rtd|tc sensor=N connection=0|1|2 lead=OHM unit=C|F
+  range-start=T range-end=T offset=T filter=N cold-junction=internal|external
+  cj-temp=T output-option=0|1 falling=0|1 tag=TEXT line1=..line5=TEXT
+  comment=TEXT point.N=VALUE:TEMP (N 1..40; point.N= clears the point)
+  Temperatures are in the setup's unit (after unit= when given).
+
+Options:
+  --com N             COM number 1..9 for this run
+  --port PATH         device path for this run
+  --profile-dir DIR   settings below DIR instead of the user's (also
+                      K11_PROFILE_DIR)
+  --yes               answer questions with yes/OK (default: no/cancel)
+  -o OUT              write the result to OUT instead of FILE
+  -h, --help          this text
+
+Numbers: decimal, or hexadecimal with 0x. Exit status: 0 success, 1 the
+transmitter or a file failed, 2 refused input or wrong usage.
+)";
+
+bool NeedsValue(const std::string& a)
+{
+    return a == "-o" || a == "--output" || a == "--profile-dir" || a == "--port" || a == "--com"
+        || a == "--lines" || a == "--count" || a == "--dir";
+}
+
+} // namespace
+
+CtlApp::CtlApp() = default;
+CtlApp::~CtlApp() = default;
+
+void CtlApp::PrintHelp()
+{
+    std::fputs(kHelp, stdout);
+}
+
+int CtlApp::Usage(const std::string& text)
+{
+    std::fprintf(stderr, "k11ctl: %s\nTry 'k11ctl --help'.\n", text.c_str());
+    return kExitRefused;
+}
+
+bool CtlApp::ParseInteger(const std::string& text, long long lo, long long hi, long long& value)
+{
+    if (text.empty() || text.find_first_of(" \t") != std::string::npos)
+        return false;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || v < lo || v > hi)
+        return false;
+    value = v;
+    return true;
+}
+
+bool CtlApp::ParseNumber(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
+{
+    if (const char* env = std::getenv("K11_PROFILE_DIR"))
+        m_opt.profileDir = env;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            m_opt.help = true;
+            continue;
+        }
+        if (a.size() > 1 && a[0] == '-'
+            && !(a.size() > 1 && (std::isdigit(static_cast<unsigned char>(a[1]))))) {
+            if (a == "--pages") {
+                m_opt.pages = true;
+                continue;
+            }
+            if (a == "--yes") {
+                m_opt.yes = true;
+                continue;
+            }
+            if (!NeedsValue(a)) {
+                error = "unknown option " + a;
+                return false;
+            }
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            const std::string v = argv[++i];
+            long long n = 0;
+            if (a == "-o" || a == "--output")
+                m_opt.output = v;
+            else if (a == "--profile-dir")
+                m_opt.profileDir = v;
+            else if (a == "--port")
+                m_opt.port = v;
+            else if (a == "--dir")
+                m_opt.dir = v;
+            else if (!ParseInteger(v, a == "--com" ? 1 : 1, a == "--com" ? 9 : 1000000, n)) {
+                error = "invalid value for " + a + ": " + v;
+                return false;
+            } else if (a == "--com")
+                m_opt.com = static_cast<int>(n);
+            else if (a == "--lines")
+                m_opt.lines = static_cast<int>(n);
+            else
+                m_opt.count = static_cast<int>(n);
+            continue;
+        }
+        if (m_opt.command.empty())
+            m_opt.command = a;
+        else
+            m_opt.args.push_back(a);
+    }
+    if (!m_opt.port.empty() && m_opt.com > 0) {
+        error = "--com and --port exclude each other";
+        return false;
+    }
+    return true;
+}
+
+bool CtlApp::Start()
+{
+    if (!m_opt.profileDir.empty()) {
+        const QString dir = QString::fromStdString(m_opt.profileDir);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+    }
+    const std::string programDir = GetProgramDir();
+    LanguageStartup startup;
+    if (!startup.Run(programDir, m_ui, m_module, m_strings))
+        return false;
+    m_profile = startup.TakeProfile();
+    m_overlay = std::make_unique<OverlayProfile>(*m_profile);
+    if (m_opt.com > 0)
+        m_overlay->Override(prof::kSecProtocol, prof::kKeyCom, std::to_string(m_opt.com));
+    if (!m_opt.port.empty()) {
+        m_overlay->Override(prof::kSecProtocol, prof::kKeyCom, "1");
+        m_overlay->Override(prof::kSecProtocol, std::string(prof::kKeyPortPrefix) + "1", m_opt.port);
+    }
+    m_services = std::make_unique<CServices>(CServices { *m_overlay, m_strings, m_ui, m_clock, programDir });
+    return true;
+}
+
+int CtlApp::Run(int argc, char** argv)
+{
+    std::string error;
+    if (!ParseArgs(argc, argv, error))
+        return Usage(error);
+    if (m_opt.help) {
+        PrintHelp();
+        return kExitOk;
+    }
+    if (m_opt.command.empty())
+        return Usage("no command given");
+    m_ui.SetAnswerYes(m_opt.yes);
+    return Dispatch();
+}
+
+int CtlApp::Dispatch()
+{
+    const std::string& c = m_opt.command;
+    const std::size_t n = m_opt.args.size();
+    struct Shape {
+        const char* name;
+        std::size_t min;
+        std::size_t max;
+    };
+    static const Shape kShapes[] = {
+        { "new", 1, 1 },
+        { "show", 1, 1 },
+        { "dump", 1, 1 },
+        { "set", 2, 1000 },
+        { "compute", 1, 1 },
+        { "kal3", 1, 1 },
+        { "send", 1, 1 },
+        { "receive", 1, 1 },
+        { "read", 1, 1 },
+        { "write", 2, 2 },
+        { "read-long", 1, 1 },
+        { "write-long", 2, 2 },
+        { "online", 0, 0 },
+        { "ports", 0, 0 },
+    };
+    const Shape* shape = nullptr;
+    for (const Shape& s : kShapes)
+        if (c == s.name)
+            shape = &s;
+    if (!shape)
+        return Usage("unknown command " + c);
+    if (n < shape->min || n > shape->max)
+        return Usage("wrong number of arguments for " + c);
+    if (c == "kal3" && m_opt.dir.empty())
+        return Usage("kal3 needs --dir DIR");
+    if (c == "show" && !m_opt.pages && m_opt.lines != 60)
+        return Usage("--lines goes with --pages");
+
+    if (!Start())
+        return kExitFailed;
+
+    if (c == "set")
+        return SetCommand(*this).Run();
+    FileCommands files(*this);
+    if (c == "new")
+        return files.New();
+    if (c == "show")
+        return files.Show();
+    if (c == "dump")
+        return files.Dump();
+    if (c == "compute")
+        return files.Compute();
+    DeviceCommands device(*this);
+    if (c == "kal3")
+        return device.Kal3();
+    if (c == "send")
+        return device.Send();
+    if (c == "receive")
+        return device.Receive();
+    if (c == "read" || c == "read-long")
+        return device.Read(c == "read-long");
+    if (c == "write" || c == "write-long")
+        return device.Write(c == "write-long");
+    if (c == "online")
+        return device.Online();
+    return device.Ports();
+}

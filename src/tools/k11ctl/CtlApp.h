@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConsoleInteraction.h"
+#include "OverlayProfile.h"
+#include "base/Services.h"
+#include "base/StringTable.h"
+#include "platform/LanguageModule.h"
+#include "platform/SystemClock.h"
+
+// Exit codes of k11ctl.
+enum CtlExit : int {
+    kExitOk = 0,
+    kExitFailed = 1, // the device or a file failed
+    kExitRefused = 2, // refused input or wrong usage
+};
+
+// What the command line asked for.
+struct CtlOptions {
+    std::string command;
+    std::vector<std::string> args;
+    std::string output; // -o
+    std::string profileDir; // --profile-dir or K11_PROFILE_DIR
+    std::string port; // --port
+    int com = -1; // --com
+    int lines = 60; // --lines
+    bool pages = false; // --pages
+    int count = -1; // --count
+    std::string dir; // --dir
+    bool yes = false; // --yes
+    bool help = false;
+};
+
+// The command-line program: reads the options, loads the language module and
+// the settings as the desktop program does, and runs one subcommand.
+class CtlApp {
+public:
+    CtlApp();
+    ~CtlApp();
+    CtlApp(const CtlApp&) = delete;
+    CtlApp& operator=(const CtlApp&) = delete;
+
+    int Run(int argc, char** argv);
+
+    CServices& Services() { return *m_services; }
+    const CtlOptions& Options() const { return m_opt; }
+    ConsoleInteraction& Ui() { return m_ui; }
+
+    // A usage error: the text on stderr, exit code 2.
+    static int Usage(const std::string& text);
+    // Decimal or 0x-hexadecimal integer within [lo, hi].
+    static bool ParseInteger(const std::string& text, long long lo, long long hi, long long& value);
+    // A number as an edit control reads it: the whole text, decimal point.
+    static bool ParseNumber(const std::string& text, double& value);
+    static void PrintHelp();
+
+private:
+    bool ParseArgs(int argc, char** argv, std::string& error);
+    bool Start();
+    int Dispatch();
+
+    CtlOptions m_opt;
+    ConsoleInteraction m_ui;
+    StringTable m_strings;
+    LanguageModule m_module;
+    SystemClock m_clock;
+    std::unique_ptr<Profile> m_profile;
+    std::unique_ptr<OverlayProfile> m_overlay;
+    std::unique_ptr<CServices> m_services;
+};

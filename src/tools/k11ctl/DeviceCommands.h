@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+class CtlApp;
+class CDeviceConnection;
+class CSetupProtokoll;
+
+// The subcommands that reach the transmitter (send, receive, single words and
+// longs, online value), the port list and the calibration file.
+class DeviceCommands {
+public:
+    explicit DeviceCommands(CtlApp& app);
+    ~DeviceCommands();
+
+    int Send();
+    int Receive();
+    int Kal3();
+    int Read(bool isLong);
+    int Write(bool isLong);
+    int Online();
+    int Ports();
+
+private:
+    // The connection of this run: the port given on the command line, else
+    // the configured one with port search. Null after its messages.
+    CSetupProtokoll* Connect();
+
+    CtlApp& m_app;
+    std::unique_ptr<CDeviceConnection> m_pConnection;
+};

@@ -1,0 +1,105 @@
+#include "FileCommands.h"
+
+#include <cstdio>
+
+#include "CtlApp.h"
+#include "SetupJson.h"
+#include "calc/CSetupBerechnung.h"
+#include "model/CKonfigParamData.h"
+#include "model/OrSetup_482_Doc.h"
+#include "report/CSetupReport.h"
+#include "report/CTextReport.h"
+
+FileCommands::FileCommands(CtlApp& app)
+    : m_app(app)
+{
+}
+
+std::unique_ptr<OrSetup_482_Doc> FileCommands::Open(CServices& services, const std::string& path)
+{
+    auto doc = std::make_unique<OrSetup_482_Doc>(services);
+    if (!doc->OnOpenDocument(path))
+        return nullptr;
+    return doc;
+}
+
+int FileCommands::New()
+{
+    OrSetup_482_Doc doc(m_app.Services());
+    if (!doc.OnNewDocument())
+        return kExitFailed;
+    return doc.OnSaveDocument(m_app.Options().args[0]) ? kExitOk : kExitFailed;
+}
+
+int FileCommands::Show()
+{
+    auto doc = Open(m_app.Services(), m_app.Options().args[0]);
+    if (!doc)
+        return kExitFailed;
+    CSetupReport report(m_app.Services(), *doc);
+    CTextReport text(report);
+    if (!m_app.Options().pages) {
+        std::fputs(text.RenderScreen().c_str(), stdout);
+        return kExitOk;
+    }
+    const auto pages = text.RenderPages(m_app.Options().lines, m_app.Services(), report.GetFooter());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            std::fputs("\f\n", stdout);
+        std::fputs(pages[i].c_str(), stdout);
+    }
+    return kExitOk;
+}
+
+int FileCommands::Dump()
+{
+    const std::string& path = m_app.Options().args[0];
+    auto doc = Open(m_app.Services(), path);
+    if (!doc)
+        return kExitFailed;
+    std::fputs(SetupJson::Write(m_app.Services(), *doc, path).c_str(), stdout);
+    return kExitOk;
+}
+
+std::string FileCommands::DeviceData(const CKonfigParamData& k)
+{
+    const auto& b = k.GetBlock();
+    char line[160];
+    std::string out;
+    std::snprintf(line, sizeof line, "input-range-start %d\ninput-range-end %d\n", k.GetInputRangeStart(),
+        k.GetInputRangeEnd());
+    out += line;
+    std::snprintf(line, sizeof line, "front-end 0x%02X 0x%02X 0x%02X 0x%02X\n",
+        b[CKonfigParamData::kOffFrontEnd], b[CKonfigParamData::kOffFrontEnd + 1],
+        b[CKonfigParamData::kOffFrontEnd + 2], b[CKonfigParamData::kOffFrontEnd + 3]);
+    out += line;
+    std::snprintf(line, sizeof line, "cold-junction-word %u\nlow-range %d\n",
+        static_cast<unsigned>(
+            b[CKonfigParamData::kOffColdJunction] | (b[CKonfigParamData::kOffColdJunction + 1] << 8)),
+        k.IsLowRange() ? 1 : 0);
+    out += line;
+    out += "table";
+    const auto table = k.GetTable();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        out += (i % 10 == 0 ? "\n " : " ") + std::to_string(table[i]);
+    out += "\n";
+    return out;
+}
+
+int FileCommands::Compute()
+{
+    const std::string& path = m_app.Options().args[0];
+    auto doc = Open(m_app.Services(), path);
+    if (!doc)
+        return kExitFailed;
+    CKonfigParamData* konfig = doc->GetKonfig();
+    if (!konfig || !doc->EditObject(CKonfigParamData::kClass, [&] {
+            return CSetupBerechnung::RecomputeForSend(m_app.Services(), doc->GetObjects());
+        }))
+        return kExitFailed;
+    const std::string out = m_app.Options().output.empty() ? path : m_app.Options().output;
+    if (!doc->OnSaveDocument(out))
+        return kExitFailed;
+    std::fputs(DeviceData(*konfig).c_str(), stdout);
+    return kExitOk;
+}
