@@ -1,6 +1,7 @@
 #include "ConsoleInteraction.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -41,14 +42,18 @@ void ConsoleInteraction::SetProgress(int percent)
 {
     if (percent == m_nPercent)
         return;
+    // A terminal gets one line that counts up; a log gets a line per tenth.
+    const bool tty = ::isatty(2) == 1;
+    if (!tty && percent / 10 == m_nPercent / 10 && percent != 100 && m_nPercent >= 0)
+        return;
     m_nPercent = percent;
-    std::fprintf(stderr, "\r%3d %%", percent);
+    std::fprintf(stderr, tty ? "\r%3d %%" : "%3d %%\n", percent);
     std::fflush(stderr);
 }
 
 void ConsoleInteraction::EndProgress()
 {
-    if (m_bProgress && m_nPercent >= 0)
+    if (m_bProgress && m_nPercent >= 0 && ::isatty(2) == 1)
         std::fputc('\n', stderr);
     m_bProgress = false;
     m_nPercent = -1;
@@ -76,7 +81,7 @@ int ConsoleInteraction::Answer(unsigned type, bool yes)
 int ConsoleInteraction::MessageBox(const std::string& text, unsigned type, unsigned /*helpId*/)
 {
     m_bShown = true;
-    if (m_bProgress && m_nPercent >= 0) {
+    if (m_bProgress && m_nPercent >= 0 && ::isatty(2) == 1) {
         std::fputc('\n', stderr);
         m_nPercent = -1;
     }

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "SimProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// k11ctl as a user runs it, with HOME and the settings in a temporary folder.
+class K11ctlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/k11ctl-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        fs::create_directories(dir / "home");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), std::string(K11_BIN_DIR) + "/k11ctl");
+        const fs::path out = dir / "stdout", err = dir / "stderr";
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("HOME", (dir / "home").c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (dir / "home/.config").c_str(), 1);
+            ::setenv("K11_PROFILE_DIR", (dir / "profile").c_str(), 1);
+            if (::chdir(dir.c_str()) != 0)
+                ::_exit(126);
+            std::FILE* o = std::freopen(out.c_str(), "w", stdout);
+            std::FILE* e = std::freopen(err.c_str(), "w", stderr);
+            if (!o || !e)
+                ::_exit(126);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Result r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        return r;
+    }
+
+    // The settings file k11ctl uses in this test.
+    fs::path SettingsFile() const { return dir / "profile/ORVA/ORVA-qSENTO K11 pt Setup-Programm.conf"; }
+
+    std::vector<std::string> ShowLines(const std::string& file)
+    {
+        Result r = Run({ "show", file });
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return lines;
+    }
+
+    QJsonObject Dump(const std::string& file)
+    {
+        Result r = Run({ "dump", file });
+        EXPECT_EQ(r.code, 0) << r.err;
+        QJsonParseError error;
+        QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out;
+        return doc.object();
+    }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+    fs::path dir;
+};
+
+// Labels of the section with this title (text up to the colon, without indent).
+std::vector<std::string> SectionLabels(const std::vector<std::string>& lines, const std::string& title)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i] != title + ":")
+            continue;
+        for (std::size_t j = i + 2; j < lines.size() && lines[j].rfind("---", 0) != 0; ++j) {
+            const std::size_t start = lines[j].find_first_not_of(' ');
+            out.push_back(
+                start == std::string::npos ? "" : lines[j].substr(start, lines[j].find(':') - start + 1));
+        }
+        break;
+    }
+    return out;
+}
+
+TEST_F(K11ctlTest, NewSetupShowsSectionsAndPt100Lines)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    const auto lines = ShowLines("a.736");
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i + 1] == std::string(lines[i].size(), '='))
+            titles.push_back(lines[i]);
+    EXPECT_EQ(titles,
+        (std::vector<std::string> { "Dateiinformation:", "Messstellennummer:", "Eingang:", "Ausgang:",
+            "Kundenlinearisierung:", "Kommentar:" }));
+    // Pt100 DIN, connection 0: lines 1, 2, 4, 5, 6, 7 of the input section.
+    EXPECT_EQ(SectionLabels(lines, "Eingang"),
+        (std::vector<std::string> {
+            "Eingang:", "Anschluss:", "Sensor:", "Messbereich:", "Offset:", "Filterzeit:" }));
+
+    Result pages = Run({ "show", "a.736", "--pages", "--lines", "20" });
+    ASSERT_EQ(pages.code, 0) << pages.err;
+    EXPECT_GE(std::count(pages.out.begin(), pages.out.end(), '\f'), 1);
+    EXPECT_NE(pages.out.find("qSENTO K11 Petite"), std::string::npos);
+}
+
+TEST_F(K11ctlTest, SevenCustomerPointsPrintInThreeRows)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    std::vector<std::string> args { "set", "a.736" };
+    for (int i = 0; i < 7; ++i)
+        args.push_back("point." + std::to_string(i + 1) + "=" + std::to_string(100 + 10 * i) + ":"
+            + std::to_string(25 * i));
+    Result r = Run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = Run({ "show", "a.736" }).out;
+    EXPECT_NE(text.find("| 1 |   100.000    |    0.000     || 4 |   130.000    |    75.000    || 7 |"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("| 2 |   110.000    |    25.000    || 5 |"), std::string::npos);
+    EXPECT_NE(text.find("| 3 |   120.000    |    50.000    || 6 |"), std::string::npos);
+    EXPECT_EQ(Dump("a.736")["customer-table"].toObject()["points"].toArray().size(), 7);
+}
+
+TEST_F(K11ctlTest, SetChangesThroughTheDialogsAndDumpShowsIt)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    Result r = Run({ "set", "a.736", "input=tc", "sensor=4", "unit=F", "range-start=32", "range-end=752",
+        "cold-junction=external", "cj-temp=77", "falling=1", "tag=TI 4711", "line1=Kessel 3",
+        "comment=Zeile\r\nZwei", "-o", "b.736" });
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QJsonObject d = Dump("b.736");
+    const QJsonObject c = d["configuration"].toObject();
+    EXPECT_EQ(c["input"].toString(), "tc");
+    EXPECT_EQ(c["sensor"].toInt(), 4);
+    EXPECT_EQ(c["unit"].toString(), "F");
+    EXPECT_NEAR(c["range-start"].toDouble(), 32.0, 0.05);
+    EXPECT_NEAR(c["range-end"].toDouble(), 752.0, 0.05);
+    EXPECT_EQ(c["cold-junction"].toString(), "external");
+    EXPECT_EQ(c["falling"].toInt(), 1);
+    EXPECT_EQ(c["tag"].toString(), "TI 4711");
+    EXPECT_EQ(c["raw"].toArray().size(), 128);
+    EXPECT_EQ(c["table"].toArray().size(), 40);
+    // Falling output: the computed table falls.
+    EXPECT_GT(c["table"].toArray()[0].toInt(), c["table"].toArray()[39].toInt());
+    EXPECT_EQ(d["file-info"].toObject()["line1"].toString(), "Kessel 3");
+    EXPECT_EQ(d["comment"].toString(), "Zeile\r\nZwei");
+    EXPECT_EQ(d["version"].toObject()["version"].toString(), "1.09");
+    EXPECT_EQ(d["device"].toObject()["code"].toInt(), 0x8801);
+    // -o leaves the original as it was.
+    EXPECT_EQ(Dump("a.736")["configuration"].toObject()["input"].toString(), "rtd");
+}
+
+TEST_F(K11ctlTest, RefusedValuesLeaveTheFileUnchanged)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    const std::string before = ReadAll(dir / "a.736");
+    struct Case {
+        std::vector<std::string> keys;
+        std::string message; // part of the dialog's text on stderr; empty for usage errors
+    } cases[] = {
+        { { "range-start=0", "range-end=8" }, "Mindestspanne: 10 K" },
+        { { "input=tc", "sensor=7", "range-start=0", "range-end=400" }, "Mindestspanne: 500 K" },
+        { { "range-start=50", "range-end=20" }, "Der Messbereichsanfang muss kleiner" },
+        { { "range-start=-300" }, "Messbereich" },
+        { { "sensor=2" }, "" }, // Pt500 is not offered by the list
+        { { "connection=2", "lead=30" }, "" },
+        { { "filter=28" }, "" },
+        { { "tag=   " }, "" },
+        { { "tag=ABCDEFGHIJK" }, "" },
+        { { "line2=" + std::string(41, 'x') }, "" },
+        { { "point.1=100:0", "point.3=120:50" }, "Fehler in der Tabelle, Zeile: 2" },
+        { { "point.1=100:0", "point.2=110" }, "" },
+        { { "point.41=1:1" }, "" },
+        { { "colour=red" }, "" },
+        { { "unit=K" }, "" },
+        { { "offset=abc" }, "" },
+        { { "tag=OK", "range-end=8", "range-start=0" }, "10 K" },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args { "set", "a.736" };
+        args.insert(args.end(), c.keys.begin(), c.keys.end());
+        Result r = Run(args);
+        EXPECT_EQ(r.code, 2) << c.keys.front();
+        EXPECT_FALSE(r.err.empty()) << c.keys.front();
+        if (!c.message.empty()) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(ReadAll(dir / "a.736"), before) << c.keys.front();
+    }
+}
+
+TEST_F(K11ctlTest, UsageAndFileFailures)
+{
+    EXPECT_EQ(Run({}).code, 2);
+    EXPECT_EQ(Run({ "frobnicate" }).code, 2);
+    EXPECT_EQ(Run({ "show" }).code, 2);
+    EXPECT_EQ(Run({ "read", "300" }).code, 2);
+    Result help = Run({ "--help" });
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("set FILE KEY=VALUE"), std::string::npos);
+
+    Result missing = Run({ "show", "missing.736" });
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_FALSE(missing.err.empty());
+    {
+        std::ofstream bad(dir / "bad.736", std::ios::binary);
+        bad << "not a setup";
+    }
+    Result damaged = Run({ "dump", "bad.736" });
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_FALSE(damaged.err.empty());
+    // Nothing outside the temporary settings location was written.
+    EXPECT_TRUE(fs::exists(SettingsFile()));
+    EXPECT_FALSE(fs::exists(dir / "home/.config/ORVA"));
+}
+
+TEST_F(K11ctlTest, ComputeAndCalibrationFile)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    Result r = Run({ "compute", "a.736" });
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("input-range-start"), std::string::npos);
+    EXPECT_NE(r.out.find("table"), std::string::npos);
+
+    fs::create_directories(dir / "kal");
+    Result k = Run({ "kal3", "a.736", "--dir", Path("kal") });
+    ASSERT_EQ(k.code, 0) << k.err;
+    const std::string text = ReadAll(dir / "kal/a.txt");
+    EXPECT_EQ(text.rfind("[736.01.00 ]\r\n", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 59 + 1);
+    EXPECT_EQ(Run({ "kal3", "a.736" }).code, 2);
+}
+
+// Send and receive against the simulator: a COM number in the settings, and a path given for one run.
+TEST_F(K11ctlTest, SendAndReceiveThroughTheSimulator)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR));
+    fs::create_directories(SettingsFile().parent_path());
+    {
+        std::ofstream conf(SettingsFile());
+        conf << "[Setup-Protokoll]\nCOM=3\nPort3=" << sim.Link() << "\n";
+    }
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    ASSERT_EQ(Run({ "set", "a.736", "sensor=3", "range-start=-50", "range-end=150", "tag=TT-01" }).code, 0);
+
+    Result send = Run({ "send", "a.736" });
+    ASSERT_EQ(send.code, 0) << send.err;
+    EXPECT_NE(send.err.find("100 %"), std::string::npos) << send.err;
+
+    Result recv = Run({ "receive", "b.736", "--port", sim.Link() });
+    ASSERT_EQ(recv.code, 0) << recv.err;
+    const QJsonObject sent = Dump("a.736")["configuration"].toObject();
+    const QJsonObject got = Dump("b.736")["configuration"].toObject();
+    for (const char* key :
+        { "input", "sensor", "range-start", "range-end", "tag", "unit", "filter", "falling" })
+        EXPECT_EQ(got[key], sent[key]) << key;
+
+    Result word = Run({ "read", "0x11", "--com", "3" });
+    ASSERT_EQ(word.code, 0) << word.err;
+    EXPECT_EQ(word.out, "65036\n"); // -50.0 degC in tenths as an unsigned word
+    ASSERT_EQ(Run({ "write-long", "200", "0x12345678" }).code, 0);
+    EXPECT_EQ(Run({ "read-long", "200" }).out, "305419896\n");
+
+    Result online = Run({ "online", "--count", "1" });
+    ASSERT_EQ(online.code, 0) << online.err;
+    EXPECT_NE(online.out.find("\u00b0C\tStatus: "), std::string::npos) << online.out;
+    EXPECT_NE(online.out.find("-50.0..150.0\u00b0C"), std::string::npos) << online.out;
+
+    sim.Stop();
+    Result gone = Run({ "read", "0" });
+    EXPECT_EQ(gone.code, 1);
+    EXPECT_FALSE(gone.err.empty());
+}
+
+} // namespace
