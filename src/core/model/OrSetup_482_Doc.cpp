@@ -520,7 +520,7 @@ bool OrSetup_482_Doc::OnSend()
     if (konfig && konfig->IsCustomerLinearization() && (!table || !table->IsDefined())) {
         m_services.ui.AppMessageBox(m_services.LoadResString(21623) + m_services.LoadResString(21624)
                                         + m_services.LoadResString(21625),
-                                    MB_OK | MB_ICONEXCLAMATION);
+                                    MB_OK);
         return false;
     }
     if (!m_pTransfer->Recompute(m_objects))
