@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -147,7 +148,7 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
                 m_opt.port = v;
             else if (a == "--dir")
                 m_opt.dir = v;
-            else if (!ParseInteger(v, a == "--com" ? 1 : 1, a == "--com" ? 9 : 1000000, n)) {
+            else if (!ParseInteger(v, 1, a == "--com" ? 9 : 1000000, n)) {
                 error = "invalid value for " + a + ": " + v;
                 return false;
             } else if (a == "--com")

@@ -134,6 +134,8 @@ int DeviceCommands::Online()
     // As the online window: protocol messages off, no transfer progress.
     protocol->SetOwner(nullptr);
     CWertZugriff access(protocol);
+    // Unlike the window, a failed read is explained on stderr.
+    protocol->SetShowMessages(true);
     COnlineMessung measuring(s);
     if (!measuring.Start(access)) {
         std::printf("%s %s\n", measuring.GetValueText().c_str(), measuring.GetUnitText().c_str());
