@@ -151,6 +151,7 @@ bool CDeviceConnection::TryConnect(CSetupProtokoll& protocol)
     if (!ReadWord(protocol, 16, code) || code == 0)
         return false;
     CTagNrKopf tag;
+    tag.SetReadEnable(true);
     if (!protocol.ReceiveObject(&tag))
         return false;
     std::string text = tag.GetTag();

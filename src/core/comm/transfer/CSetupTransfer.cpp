@@ -8,6 +8,7 @@
 #include "base/ProfileKeys.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CTransStepList.h"
+#include "model/CKundLinData.h"
 #include "model/CObjContainer.h"
 #include "model/CProgrammVersion.h"
 
@@ -236,12 +237,10 @@ bool CSetupTransfer::Backup()
         return false;
     m_pBackup = std::make_unique<CObjContainer>(m_services.profile);
     m_pBackup->CreateVersion(CProgrammVersion::kClass);
-    for (const auto& [name, obj] : m_pObjects->Entries()) {
-        if (obj == m_pObjects->GetVersion())
-            continue;
-        if (COrvaObj* copy = m_pBackup->AddObject(obj->GetClassDescriptor()))
-            copy->Assign(*obj);
-    }
+    for (const auto& [name, obj] : m_pObjects->Entries())
+        if (obj != m_pObjects->GetVersion())
+            m_pBackup->AddObject(obj->GetClassDescriptor());
+    CopyObjects(*m_pBackup, *m_pObjects);
     return true;
 }
 
@@ -249,8 +248,20 @@ bool CSetupTransfer::Restore()
 {
     if (!m_pObjects || !m_pBackup)
         return false;
-    m_pObjects->AssignFrom(*m_pBackup);
+    CopyObjects(*m_pObjects, *m_pBackup);
     return true;
+}
+
+void CSetupTransfer::CopyObjects(CObjContainer& target, const CObjContainer& source)
+{
+    target.AssignFrom(source);
+    // The views copy through their setters, which may rewrite derived bytes
+    // of the blocks they show; the data objects are put back last.
+    for (const auto& [name, obj] : target.Entries()) {
+        bool data = obj->GetBlockSize() > 0 || name == CKundLinData::kClass.name;
+        if (COrvaObj* saved = source.FindObject(obj->GetClassDescriptor()); data && saved)
+            obj->Assign(*saved);
+    }
 }
 
 bool CSetupTransfer::BuildKal3FileName(std::string& out, const std::string& path, const std::string& extension)

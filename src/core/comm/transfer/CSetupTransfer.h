@@ -77,6 +77,7 @@ public:
 
 private:
     bool Run(std::unique_ptr<CTransStepList> steps);
+    static void CopyObjects(CObjContainer& target, const CObjContainer& source);
 
     CServices& m_services;
     std::unique_ptr<CGeraeteKonfig> m_pDeviceKonfig;
