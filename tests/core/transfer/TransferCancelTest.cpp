@@ -1,0 +1,147 @@
+#include "../comm/CommFixture.h"
+#include "comm/CSetupProtokoll.h"
+#include "comm/transfer/CPortSuche.h"
+#include "comm/transfer/CSetupTransfer.h"
+#include "model/CKonfigParamData.h"
+#include "model/CStdEinstData.h"
+#include "model/OrSetup_482_Doc.h"
+
+namespace {
+
+// Asks to cancel once, after the given number of progress reports.
+class CancellingInteraction : public RecordingInteraction {
+public:
+    void SetProgress(int percent) override
+    {
+        percents.push_back(percent);
+        ++m_reports;
+    }
+    bool CancelRequested() override { return m_reports == cancelAfter && !std::exchange(m_asked, true); }
+
+    int cancelAfter = -1;
+    std::vector<int> percents;
+
+private:
+    int m_reports = 0;
+    bool m_asked = false;
+};
+
+class TransferCancelTest : public CommFixture {
+protected:
+    TransferCancelTest()
+    {
+        for (unsigned id = 21290; id < 22200; ++id)
+            strings.Set(id, "[" + std::to_string(id) + "]");
+        const auto& block = CKonfigParamData::DefaultBlock();
+        for (int w = 0; w < 64; ++w)
+            device.mem[w] = static_cast<uint16_t>(block[2 * w] | (block[2 * w + 1] << 8));
+        device.mem[16] = 0x0188;
+        device.mem[59] = 0x4241;
+        line->responder = std::ref(device);
+        profile.WriteInt("Setup-Protokoll", "COM", 1);
+        doc.OnNewDocument();
+    }
+
+    bool Receive()
+    {
+        CSetupProtokoll protocol(services, Factory());
+        if (!protocol.InitCommObject())
+            return false;
+        CSetupTransfer transfer(services, &doc.GetObjects(), &protocol);
+        return transfer.Receive();
+    }
+
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> t;
+        for (const auto& m : cui.Messages())
+            t.push_back(m.text);
+        return t;
+    }
+
+    CancellingInteraction cui;
+    CServices services { profile, strings, cui, clock, "" };
+    FakeDevice device;
+    OrSetup_482_Doc doc { services };
+};
+
+TEST_F(TransferCancelTest, CancelAnsweredNoContinues)
+{
+    cui.cancelAfter = 10;
+    cui.Answer(IDNO);
+    EXPECT_TRUE(Receive());
+    EXPECT_EQ(Shown(), (std::vector<std::string> { "[22091]", "[22096]" }));
+    EXPECT_EQ(doc.GetKonfig()->GetTagNumber(), "AB");
+    ASSERT_FALSE(cui.percents.empty());
+    EXPECT_EQ(cui.percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(cui.percents.begin(), cui.percents.end()));
+}
+
+TEST_F(TransferCancelTest, CancelAnsweredYesEndsWithoutCompletionAndKeepsTheDocument)
+{
+    doc.GetKonfig()->SetTagNumber("MINE");
+    cui.cancelAfter = 10;
+    cui.Answer(IDYES);
+    EXPECT_FALSE(Receive());
+    EXPECT_EQ(Shown(), (std::vector<std::string> { "[22091]" }));
+    EXPECT_EQ(doc.GetKonfig()->GetTagNumber(), "MINE");
+}
+
+// Ports that open: the search order from the configured port, wrapping once.
+TEST_F(TransferCancelTest, PortSearchOrder)
+{
+    struct Case {
+        int com;
+        std::vector<int> present;
+        int found; // COM number, 0 for none
+        std::vector<int> tried;
+    };
+    const std::vector<Case> cases {
+        { 4, { 2 }, 2, { 4, 5, 6, 7, 8, 9, 1, 2 } },
+        { 4, { 3 }, 3, { 4, 5, 6, 7, 8, 9, 1, 2, 3 } },
+        { -1, { 9 }, 9, { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
+        { 5, {}, 0, { 5, 6, 7, 8, 9, 1, 2, 3, 4 } },
+    };
+    for (const Case& c : cases) {
+        std::vector<int> tried;
+        for (int i = 1; i <= 9; ++i)
+            profile.WriteString("Setup-Protokoll", "Port" + std::to_string(i), "/dev/port" + std::to_string(i));
+        auto factory = [&]() -> std::unique_ptr<SerialBackend> {
+            struct Probe : FakeSerialBackend {
+                Probe(std::shared_ptr<FakeLine> l, const Case& c, std::vector<int>& t)
+                    : FakeSerialBackend(std::move(l)), c(c), t(t) {}
+                bool Open(const std::string& path) override
+                {
+                    int n = path.back() - '0';
+                    t.push_back(n);
+                    return std::find(c.present.begin(), c.present.end(), n) != c.present.end();
+                }
+                const Case& c;
+                std::vector<int>& t;
+            };
+            return std::make_unique<Probe>(line, c, tried);
+        };
+        CStdEinstData data;
+        data.m_nPortIndex = c.com - 1;
+        CPortSuche search(data, profile, factory);
+        EXPECT_EQ(search.FindFirstPort(), c.found != 0) << c.com;
+        if (c.found)
+            EXPECT_EQ(data.m_nPortIndex, c.found - 1);
+        EXPECT_EQ(tried, c.tried) << c.com;
+
+        // Continuing the search comes back to its start.
+        if (c.found) {
+            bool wrapped = false;
+            int calls = 0;
+            while (!wrapped && calls < 20) {
+                while (!search.NextPort(wrapped) && ++calls < 20) {
+                }
+                ++calls;
+            }
+            EXPECT_TRUE(wrapped);
+            EXPECT_EQ(data.m_nPortIndex, c.found - 1);
+        }
+    }
+}
+
+} // namespace
