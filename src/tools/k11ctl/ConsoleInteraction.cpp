@@ -90,8 +90,10 @@ int ConsoleInteraction::MessageBox(const std::string& text, unsigned type, unsig
         out.erase(out.begin());
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
-    const int answer = Answer(type, m_bYes);
     const unsigned kind = type & MB_TYPEMASK;
+    const int answer = Answer(type, m_bYes || (m_bCancelPending && kind != MB_OK));
+    if (kind != MB_OK)
+        m_bCancelPending = false;
     std::fprintf(stderr, "%s\n", out.c_str());
     if (kind != MB_OK) {
         const char* name = answer == IDYES ? "yes"
@@ -104,4 +106,13 @@ int ConsoleInteraction::MessageBox(const std::string& text, unsigned type, unsig
     }
     std::fflush(stderr);
     return answer;
+}
+
+bool ConsoleInteraction::CancelRequested()
+{
+    if (g_interrupted == 0)
+        return false;
+    g_interrupted = 0;
+    m_bCancelPending = true;
+    return true;
 }

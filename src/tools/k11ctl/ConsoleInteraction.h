@@ -19,7 +19,8 @@ public:
     void BeginProgress(const std::string& title) override;
     void SetProgress(int percent) override;
     void EndProgress() override;
-    bool CancelRequested() override { return Interrupted(); }
+    // Ctrl-C is the request; the confirmation that follows is answered yes.
+    bool CancelRequested() override;
 
     // Ctrl-C (and SIGTERM) only set a flag that transfers and loops poll.
     static void InstallInterruptHandler();
@@ -36,4 +37,5 @@ private:
     bool m_bShown = false;
     int m_nPercent = -1;
     bool m_bProgress = false;
+    bool m_bCancelPending = false;
 };
