@@ -71,8 +71,14 @@ void Transfer(benchmark::State& state, bool send)
     state.counters["failures"] = failures;
 }
 
-void BM_SendSetup(benchmark::State& state) { Transfer(state, true); }
-void BM_ReceiveSetup(benchmark::State& state) { Transfer(state, false); }
+void BM_SendSetup(benchmark::State& state)
+{
+    Transfer(state, true);
+}
+void BM_ReceiveSetup(benchmark::State& state)
+{
+    Transfer(state, false);
+}
 
 } // namespace
 

@@ -33,7 +33,8 @@ protected:
         profile.WriteString(prof::kSecSettings, prof::kKeyShortDate, "dd.MM.yyyy");
         // No real device may be touched: every COM number leads nowhere at first.
         for (int i = 1; i <= 9; ++i)
-            profile.WriteString(prof::kSecProtocol, "Port" + std::to_string(i), "/nonexistent/k11-port" + std::to_string(i));
+            profile.WriteString(
+                prof::kSecProtocol, "Port" + std::to_string(i), "/nonexistent/k11-port" + std::to_string(i));
     }
 
     // Starts the simulator and points COMcom at it.

@@ -45,7 +45,8 @@ protected:
         const auto& b = doc_block();
         auto line = [](int addr, int lo, int hi) {
             char buf[40];
-            std::snprintf(buf, sizeof buf, "KOPF 02 %02X %02X %02X %02X \r\n", addr, lo, hi, (2 + addr + lo + hi) & 0xFF);
+            std::snprintf(buf, sizeof buf, "KOPF 02 %02X %02X %02X %02X \r\n", addr, lo, hi,
+                (2 + addr + lo + hi) & 0xFF);
             return std::string(buf);
         };
         std::string s = "[736.01.00 ]\r\n[            ]\r\n";
@@ -59,7 +60,10 @@ protected:
         return s + "ENDE\r\n";
     }
 
-    const CKonfigParamData::Block& doc_block() const { return const_cast<OrSetup_482_Doc&>(doc).GetKonfig()->GetBlock(); }
+    const CKonfigParamData::Block& doc_block() const
+    {
+        return const_cast<OrSetup_482_Doc&>(doc).GetKonfig()->GetBlock();
+    }
 
     fs::path root;
 };
@@ -123,8 +127,9 @@ TEST_F(TransferKal3Test, FailuresAreShownAndLeaveTheSaveAlone)
     };
     const std::string missing = (root / "missing").string();
     const std::vector<Case> cases {
-        { "", { stop + "Eintrag [ORVA_INTERN] OD_TRANS_PATH in QSNK11.ini ist ungültig.\n",
-                  stop + "Eintrag [ORVA_INTERN] OD_TRANS_PATH in QSNK11.ini ist ungültig.\n", exception } },
+        { "",
+            { stop + "Eintrag [ORVA_INTERN] OD_TRANS_PATH in QSNK11.ini ist ungültig.\n",
+                stop + "Eintrag [ORVA_INTERN] OD_TRANS_PATH in QSNK11.ini ist ungültig.\n", exception } },
         { missing, { stop + "Datei " + missing + "/Probe.txt kann nicht angelegt werden.\n", exception } },
     };
     for (const Case& c : cases) {

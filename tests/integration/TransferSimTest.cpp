@@ -12,13 +12,17 @@ namespace {
 
 using TransferSimTest = TransferFixture;
 
-CKonfigParamData& Konfig(OrSetup_482_Doc& doc) { return *doc.GetKonfig(); }
+CKonfigParamData& Konfig(OrSetup_482_Doc& doc)
+{
+    return *doc.GetKonfig();
+}
 
 std::string Frame(uint8_t fn, uint8_t addr, uint16_t data)
 {
     uint8_t lo = data & 0xFF, hi = data >> 8;
     char buf[20];
-    std::snprintf(buf, sizeof buf, "%02X %02X %02X %02X %02X", fn, addr, lo, hi, (fn + addr + lo + hi) & 0xFF);
+    std::snprintf(
+        buf, sizeof buf, "%02X %02X %02X %02X %02X", fn, addr, lo, hi, (fn + addr + lo + hi) & 0xFF);
     return buf;
 }
 

@@ -105,11 +105,16 @@ TEST_F(TransferCancelTest, PortSearchOrder)
     for (const Case& c : cases) {
         std::vector<int> tried;
         for (int i = 1; i <= 9; ++i)
-            profile.WriteString("Setup-Protokoll", "Port" + std::to_string(i), "/dev/port" + std::to_string(i));
+            profile.WriteString(
+                "Setup-Protokoll", "Port" + std::to_string(i), "/dev/port" + std::to_string(i));
         auto factory = [&]() -> std::unique_ptr<SerialBackend> {
             struct Probe : FakeSerialBackend {
                 Probe(std::shared_ptr<FakeLine> l, const Case& c, std::vector<int>& t)
-                    : FakeSerialBackend(std::move(l)), c(c), t(t) {}
+                    : FakeSerialBackend(std::move(l))
+                    , c(c)
+                    , t(t)
+                {
+                }
                 bool Open(const std::string& path) override
                 {
                     int n = path.back() - '0';
@@ -134,8 +139,7 @@ TEST_F(TransferCancelTest, PortSearchOrder)
             bool wrapped = false;
             int calls = 0;
             while (!wrapped && calls < 20) {
-                while (!search.NextPort(wrapped) && ++calls < 20) {
-                }
+                while (!search.NextPort(wrapped) && ++calls < 20) { }
                 ++calls;
             }
             EXPECT_TRUE(wrapped);

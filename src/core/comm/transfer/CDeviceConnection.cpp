@@ -79,8 +79,9 @@ void CDeviceConnection::ToggleConnection()
     if (!m_pProtocol) {
         if (!Connect(-1)) {
             std::string product = ProductTitle(IsForeignLanguage(m_services.strings));
-            m_services.ui.AppMessageBox(FormatMessageText(m_services.LoadResString(IDS_CONNECT_FAILED), product),
-                                        MB_OK | MB_ICONEXCLAMATION);
+            m_services.ui.AppMessageBox(
+                FormatMessageText(m_services.LoadResString(IDS_CONNECT_FAILED), product),
+                MB_OK | MB_ICONEXCLAMATION);
         }
     } else {
         Disconnect();
@@ -117,8 +118,7 @@ bool CDeviceConnection::Connect(int port)
         if (good || port >= 1)
             break;
         bool wrapped = false;
-        while (!search.NextPort(wrapped)) {
-        }
+        while (!search.NextPort(wrapped)) { }
         if (wrapped)
             break;
         protocol = std::make_unique<CSetupProtokoll>(m_services, m_factory);
@@ -159,7 +159,10 @@ bool CDeviceConnection::TryConnect(CSetupProtokoll& protocol)
     return true;
 }
 
-void CDeviceConnection::Disconnect() { m_pProtocol.reset(); }
+void CDeviceConnection::Disconnect()
+{
+    m_pProtocol.reset();
+}
 
 bool CDeviceConnection::CheckDevice(CSetupProtokoll* protocol)
 {

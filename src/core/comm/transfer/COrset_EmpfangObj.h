@@ -9,7 +9,8 @@
 
 class COrvaObj;
 
-// Receives the container's objects with a device window, one per unit, in the container's order; a failure restores the document's objects from the backup.
+// Receives the container's objects with a device window, one per unit, in the container's order; a failure
+// restores the document's objects from the backup.
 class COrset_EmpfangObj : public COrTransStep {
 public:
     explicit COrset_EmpfangObj(CSetupTransfer* owner);

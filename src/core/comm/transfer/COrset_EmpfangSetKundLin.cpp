@@ -16,7 +16,8 @@ uint16_t Word(const CKonfigParamData::Block& b, std::size_t off)
 
 int32_t Long(const CKonfigParamData::Block& b, std::size_t off)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(Word(b, off)) | (static_cast<uint32_t>(Word(b, off + 2)) << 16));
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(Word(b, off)) | (static_cast<uint32_t>(Word(b, off + 2)) << 16));
 }
 
 // Slides point i along the segment to point i + 1 until its y is value.

@@ -37,7 +37,7 @@ bool COrset_SendenKonfParamData::WriteAll()
     CServices& s = m_pOwner->Services();
     CKonfigParamData::Block& block = m_pKonfig->GetBlock();
     const uint8_t b16 = block[16];
-    const uint8_t marked[2] = {b16, 0xFF};
+    const uint8_t marked[2] = { b16, 0xFF };
     if (!WriteWords(8, marked, 2))
         return false;
     m_pOwner->SetCurrentName(s.LoadResString(IDS_PART_HEAD));
@@ -62,7 +62,7 @@ bool COrset_SendenKonfParamData::Execute()
     bool ok = WriteAll();
     block[17] = b17;
     if (ok) {
-        const uint8_t real[2] = {block[16], b17};
+        const uint8_t real[2] = { block[16], b17 };
         ok = WriteWords(8, real, 2);
     }
     if (!ok)

@@ -12,7 +12,8 @@ COrset_SendenObj::COrset_SendenObj(CSetupTransfer* owner)
 
 bool COrset_SendenObj::Skip(const std::pair<std::string, COrvaObj*>& entry) const
 {
-    return entry.second->GetBlockSize() == 0 || entry.first == "CGeraeteKonfig" || entry.first == "CKonfigParamData";
+    return entry.second->GetBlockSize() == 0 || entry.first == "CGeraeteKonfig"
+        || entry.first == "CKonfigParamData";
 }
 
 void COrset_SendenObj::SkipToNext()

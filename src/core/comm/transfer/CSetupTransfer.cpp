@@ -125,8 +125,7 @@ bool CSetupTransfer::Run(std::unique_ptr<CTransStepList> steps)
     m_services.ui.EndWaitCursor();
     m_services.ui.BeginProgress(GetTitle(1));
     m_bRunning = true;
-    while (Step()) {
-    }
+    while (Step()) { }
     m_bRunning = false;
     m_services.ui.EndProgress();
     m_pSteps = nullptr;
@@ -175,7 +174,8 @@ bool CSetupTransfer::WriteFileLine(const std::string& line)
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     text += "\r\n";
-    if (std::fwrite(text.data(), 1, text.size(), m_pKal3File) != text.size() || std::fflush(m_pKal3File) != 0) {
+    if (std::fwrite(text.data(), 1, text.size(), m_pKal3File) != text.size()
+        || std::fflush(m_pKal3File) != 0) {
         m_bKal3FileError = true;
         return false;
     }
@@ -197,9 +197,9 @@ bool CSetupTransfer::ReadDeviceKonfig()
         ok = m_pProtocol && m_pProtocol->ReceiveObject(m_pDeviceKonfig.get());
         if (!ok)
             m_services.ui.AppMessageBox(m_services.LoadResString(IDS_KONFIG_READ_1)
-                                            + m_services.LoadResString(IDS_KONFIG_READ_2)
-                                            + m_services.LoadResString(IDS_KONFIG_READ_3),
-                                        MB_OK | MB_ICONSTOP, kHelpKonfigRead);
+                    + m_services.LoadResString(IDS_KONFIG_READ_2)
+                    + m_services.LoadResString(IDS_KONFIG_READ_3),
+                MB_OK | MB_ICONSTOP, kHelpKonfigRead);
     }
     if (ok)
         ok = m_pDeviceKonfig->CheckSupported(m_bShowMessages ? m_explain : CGeraeteKonfig::Explain {});
@@ -264,7 +264,8 @@ void CSetupTransfer::CopyObjects(CObjContainer& target, const CObjContainer& sou
     }
 }
 
-bool CSetupTransfer::BuildKal3FileName(std::string& out, const std::string& path, const std::string& extension)
+bool CSetupTransfer::BuildKal3FileName(
+    std::string& out, const std::string& path, const std::string& extension)
 {
     std::string folder = m_services.profile.GetString(prof::kSecIntern, prof::kKeyOdTransPath, "");
     if (folder.empty()) {
@@ -355,8 +356,7 @@ bool CSetupTransfer::MakeKal3File(const std::string& path)
         m_nTotal = steps->GetTotal();
         m_pSteps = steps.get();
         m_services.ui.BeginWaitCursor();
-        while (Step()) {
-        }
+        while (Step()) { }
         m_services.ui.EndWaitCursor();
         m_pSteps = nullptr;
         bool finished = steps->IsFinished();

@@ -15,7 +15,10 @@ CTransStepList::CTransStepList(CSetupTransfer* owner)
 {
 }
 
-void CTransStepList::Add(std::unique_ptr<COrTransStep> step) { m_steps.push_back(std::move(step)); }
+void CTransStepList::Add(std::unique_ptr<COrTransStep> step)
+{
+    m_steps.push_back(std::move(step));
+}
 
 void CTransStepList::ComputeTotal()
 {

@@ -13,8 +13,8 @@ public:
     // The interface settings dialog on the loaded settings; true on OK.
     virtual bool EditPortSettings(CStdEinstData& /*settings*/) { return false; }
     // Shows (or updates) the search dialog with the given text.
-    virtual void ShowConnectText(const std::string& /*text*/) {}
-    virtual void CloseConnectDialog() {}
+    virtual void ShowConnectText(const std::string& /*text*/) { }
+    virtual void CloseConnectDialog() { }
     // The connection was made or dropped: menus, title and status bar follow.
-    virtual void ConnectionChanged() {}
+    virtual void ConnectionChanged() { }
 };
