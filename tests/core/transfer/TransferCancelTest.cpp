@@ -130,8 +130,9 @@ TEST_F(TransferCancelTest, PortSearchOrder)
         data.m_nPortIndex = c.com - 1;
         CPortSuche search(data, profile, factory);
         EXPECT_EQ(search.FindFirstPort(), c.found != 0) << c.com;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(data.m_nPortIndex, c.found - 1);
+        }
         EXPECT_EQ(tried, c.tried) << c.com;
 
         // Continuing the search comes back to its start.
