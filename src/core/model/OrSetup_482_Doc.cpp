@@ -473,22 +473,24 @@ void OrSetup_482_Doc::OnEditRedo()
     UpdateTagDisplay(true);
 }
 
+std::pair<std::string, bool> OrSetup_482_Doc::MenuText(unsigned firstId, int count, const COrvaObj* top) const
+{
+    // firstId: the command's name, then the shortcut, then "not possible" with the shortcut.
+    if (count > 0 && top)
+        return {m_services.LoadResString(firstId) + ": " + top->GetDisplayName(m_services)
+                    + m_services.LoadResString(firstId + 1),
+                true};
+    return {m_services.LoadResString(firstId) + m_services.LoadResString(firstId + 2), false};
+}
+
 std::pair<std::string, bool> OrSetup_482_Doc::GetUndoMenuText() const
 {
-    if (m_objects.GetUndoCount() > 0 && m_objects.TopUndo())
-        return {m_services.LoadResString(21626) + ": " + m_objects.TopUndo()->GetDisplayName(m_services)
-                    + m_services.LoadResString(21627),
-                true};
-    return {m_services.LoadResString(21626) + m_services.LoadResString(21628), false};
+    return MenuText(21626, m_objects.GetUndoCount(), m_objects.TopUndo());
 }
 
 std::pair<std::string, bool> OrSetup_482_Doc::GetRedoMenuText() const
 {
-    if (m_objects.GetRedoCount() > 0 && m_objects.TopRedo())
-        return {m_services.LoadResString(21626) + ": " + m_objects.TopRedo()->GetDisplayName(m_services)
-                    + m_services.LoadResString(21627),
-                true};
-    return {m_services.LoadResString(21626) + m_services.LoadResString(21628), false};
+    return MenuText(21629, m_objects.GetRedoCount(), m_objects.TopRedo());
 }
 
 bool OrSetup_482_Doc::OnReceive()

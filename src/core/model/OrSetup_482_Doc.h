@@ -96,6 +96,7 @@ public:
 private:
     void SetOrigin(bool isNew, bool fromDevice, bool fromFile);
     void ReportFileError(const std::string& path, int err, bool saving);
+    std::pair<std::string, bool> MenuText(unsigned firstId, int count, const COrvaObj* top) const;
     std::string AppName() const;
 
     CServices& m_services;

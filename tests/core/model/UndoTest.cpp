@@ -79,9 +79,11 @@ TEST(Undo, UndoThenRedoRestoresTheEdit)
     EditTag(doc, "A");
     EditTag(doc, "B");
     EXPECT_EQ(doc.GetUndoMenuText(), std::make_pair(std::string("<21626>: <22064><21627>"), true));
+    EXPECT_EQ(doc.GetRedoMenuText(), std::make_pair(std::string("<21629><21631>"), false));
     doc.OnEditUndo();
     EXPECT_EQ(doc.GetKonfig()->GetTagNumber(), "A");
     EXPECT_EQ(doc.GetObjects().GetRedoCount(), 1);
+    EXPECT_EQ(doc.GetRedoMenuText(), std::make_pair(std::string("<21629>: <22064><21630>"), true));
     doc.OnEditRedo();
     EXPECT_EQ(doc.GetKonfig()->GetTagNumber(), "B");
     EXPECT_EQ(doc.GetObjects().GetUndoCount(), 2);
