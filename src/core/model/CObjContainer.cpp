@@ -17,17 +17,17 @@ std::size_t CObjContainer::Bucket(std::string_view name)
     return h % kBuckets;
 }
 
-COrvaObj* CObjContainer::Lookup(std::string_view name) const
+COrvaObj* CObjContainer::Lookup(const Map& map, std::string_view name)
 {
-    for (const Entry& e : m_map[Bucket(name)])
+    for (const Entry& e : map[Bucket(name)])
         if (e.name == name)
             return e.obj.get();
     return nullptr;
 }
 
-void CObjContainer::SetAt(const std::string& name, std::unique_ptr<COrvaObj> obj)
+void CObjContainer::SetAt(Map& map, const std::string& name, std::unique_ptr<COrvaObj> obj)
 {
-    auto& bucket = m_map[Bucket(name)];
+    auto& bucket = map[Bucket(name)];
     for (Entry& e : bucket) {
         if (e.name == name) {
             e.obj = std::move(obj);
@@ -41,7 +41,7 @@ uint32_t CObjContainer::TotalBlockSize() const
 {
     uint32_t total = 0;
     for (const std::string& name : m_registration)
-        if (COrvaObj* obj = Lookup(name))
+        if (COrvaObj* obj = Lookup(m_map, name))
             total += obj->GetBlockSize();
     return total;
 }
@@ -53,19 +53,19 @@ CProgrammVersion* CObjContainer::CreateVersion(const CClassDescriptor& cls)
     if (!version)
         return nullptr;
     m_pVersion = version;
-    SetAt(cls.name, std::move(obj));
+    SetAt(m_map, cls.name, std::move(obj));
     return version;
 }
 
 COrvaObj* CObjContainer::AddObject(const CClassDescriptor& cls)
 {
     m_registration.push_back(cls.name);
-    COrvaObj* obj = Lookup(cls.name);
+    COrvaObj* obj = Lookup(m_map, cls.name);
     if (!obj) {
         auto created = cls.create();
         created->SetVersion(m_pVersion);
         obj = created.get();
-        SetAt(cls.name, std::move(created));
+        SetAt(m_map, cls.name, std::move(created));
     }
     obj->DeleteChildren();
     obj->SetProvider(this);
@@ -73,7 +73,7 @@ COrvaObj* CObjContainer::AddObject(const CClassDescriptor& cls)
     return obj;
 }
 
-COrvaObj* CObjContainer::FindObject(const CClassDescriptor& cls) const { return Lookup(cls.name); }
+COrvaObj* CObjContainer::FindObject(const CClassDescriptor& cls) const { return Lookup(m_map, cls.name); }
 
 void CObjContainer::DeleteAll()
 {
@@ -91,7 +91,7 @@ void CObjContainer::AssignFrom(const CObjContainer& other)
 {
     for (auto& bucket : m_map)
         for (Entry& e : bucket)
-            if (COrvaObj* found = other.Lookup(e.name))
+            if (COrvaObj* found = Lookup(other.m_map, e.name))
                 e.obj->Assign(*found);
 }
 
@@ -122,7 +122,7 @@ std::size_t CObjContainer::GetCount() const
 void CObjContainer::ForEachRegistered(const std::function<void(COrvaObj&)>& fn) const
 {
     for (const std::string& name : m_registration)
-        if (COrvaObj* obj = Lookup(name))
+        if (COrvaObj* obj = Lookup(m_map, name))
             fn(*obj);
 }
 
@@ -156,17 +156,7 @@ void CObjContainer::Serialize(CArchive& ar)
             read.emplace_back(std::move(name), obj);
     }
 
-    std::array<std::vector<Entry>, kBuckets> map;
-    auto enter = [&map](const std::string& name, std::unique_ptr<COrvaObj> obj) {
-        auto& bucket = map[Bucket(name)];
-        for (Entry& e : bucket) {
-            if (e.name == name) {
-                e.obj = std::move(obj);
-                return;
-            }
-        }
-        bucket.insert(bucket.begin(), Entry {name, std::move(obj)});
-    };
+    Map map;
     bool versionEntered = false;
     for (auto& [name, obj] : read) {
         std::unique_ptr<COrvaObj> owned = ar.Detach(obj);
@@ -174,14 +164,18 @@ void CObjContainer::Serialize(CArchive& ar)
         if (!owned)
             throw CArchiveException(CArchiveException::badIndex);
         versionEntered = versionEntered || obj == version;
-        enter(name, std::move(owned));
+        SetAt(map, name, std::move(owned));
     }
     if (version && !versionEntered)
-        enter(CProgrammVersion::kClass.name, ar.Detach(version));
+        SetAt(map, CProgrammVersion::kClass.name, ar.Detach(version));
+    // Without a version object nothing was checked for compatibility: not a setup.
+    auto newVersion = dynamic_cast<CProgrammVersion*>(Lookup(map, CProgrammVersion::kClass.name));
+    if (!newVersion)
+        throw CArchiveException(CArchiveException::badFormat);
 
     DeleteAll();
     m_map = std::move(map);
-    m_pVersion = dynamic_cast<CProgrammVersion*>(Lookup(CProgrammVersion::kClass.name));
+    m_pVersion = newVersion;
     // Objects of a file may name a version object nobody keeps: all refer to ours.
     for (auto& bucket : m_map)
         for (Entry& e : bucket)

@@ -36,8 +36,9 @@ public:
     void RelinkPrintItems();
 
     // Stores the version, the count and every entry in bucket order. Loading
-    // throws CArchiveException on damaged data and leaves this container
-    // unchanged; the entries read replace the map.
+    // throws CArchiveException on damaged data or when no version object was
+    // read, and then leaves this container unchanged; the entries read
+    // replace the map.
     void Serialize(CArchive& ar);
 
     void BeginChange(const CClassDescriptor& cls);
@@ -71,15 +72,17 @@ private:
         std::unique_ptr<COrvaObj> obj;
     };
     using Snapshot = std::pair<const CClassDescriptor*, std::unique_ptr<COrvaObj>>;
+    using Map = std::array<std::vector<Entry>, kBuckets>;
 
     int ReadDepth();
     std::unique_ptr<COrvaObj> Snapshot0(const CClassDescriptor& cls) const;
+
     // Enters obj under name; an existing entry keeps its place in the bucket.
-    void SetAt(const std::string& name, std::unique_ptr<COrvaObj> obj);
-    COrvaObj* Lookup(std::string_view name) const;
+    static void SetAt(Map& map, const std::string& name, std::unique_ptr<COrvaObj> obj);
+    static COrvaObj* Lookup(const Map& map, std::string_view name);
 
     Profile& m_profile;
-    std::array<std::vector<Entry>, kBuckets> m_map;
+    Map m_map;
     std::vector<std::string> m_registration;
     CProgrammVersion* m_pVersion = nullptr;
     std::vector<Snapshot> m_redo;

@@ -198,11 +198,6 @@ void OrSetup_482_Doc::Serialize(CArchive& ar)
     info.Serialize(ar);
     text.Serialize(ar);
     m_objects.Serialize(ar);
-    if (!m_objects.GetVersion()) {
-        // Without a version object the file was never checked: not a setup.
-        DeleteContents();
-        throw CArchiveException(CArchiveException::badFormat);
-    }
     m_tagKopf.Assign(tag);
     m_dateiInfo.Assign(info);
     m_dateiInfoText.Assign(text);

@@ -298,6 +298,17 @@ TEST(SetupFile, DamagedDataIsRefusedWithoutCrashing)
              d.insert(d.begin() + static_cast<long>(kContainerAt), {0, 0});
          },
          CArchiveException::badClass},
+        {"well-formed entries without a version object", [&](auto& d) {
+             d.resize(kContainerAt);
+             for (uint8_t b : Bytes({0, 0, 1, 0, 10}))
+                 d.push_back(b);
+             Append(d, "CTagNrData");
+             for (uint8_t b : NewClass("CTagNrData"))
+                 d.push_back(b);
+             d.push_back(0);
+             d.push_back(0);
+         },
+         CArchiveException::badFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,6 +324,16 @@ TEST(SetupFile, DamagedDataIsRefusedWithoutCrashing)
             }
         }
         EXPECT_EQ(doc.GetObjects().GetCount(), 0u);
+
+        // A setup already open stays as it was.
+        OrSetup_482_Doc open(env.services);
+        open.OnNewDocument();
+        ASSERT_TRUE(open.GetKonfig()->SetTagNumber("KEEP"));
+        EXPECT_THROW(open.LoadFromBytes(data), CArchiveException);
+        EXPECT_EQ(open.GetObjects().GetCount(), 8u);
+        ASSERT_NE(open.GetKonfig(), nullptr);
+        EXPECT_EQ(open.GetKonfig()->GetTagNumber(), "KEEP");
+        EXPECT_NE(open.GetObjects().GetVersion(), nullptr);
     }
 
     // Every truncation of a good file is refused.
