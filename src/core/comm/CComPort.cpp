@@ -1,6 +1,7 @@
 #include "comm/CComPort.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -149,7 +150,8 @@ bool CComPort::ParseMode(const std::string& dcb, SerialLine& line)
     long baud = std::strtol(fields[0].c_str(), &end, 10);
     if (fields[0].empty() || *end || baud <= 0)
         return false;
-    if (fields[1].size() != 1 || !std::strchr("neoms", std::tolower(fields[1][0])))
+    const int parity = fields[1].size() == 1 ? std::tolower(static_cast<unsigned char>(fields[1][0])) : 0;
+    if (parity == 0 || !std::strchr("neoms", parity))
         return false;
     long data = std::strtol(fields[2].c_str(), &end, 10);
     if (fields[2].empty() || *end || data < 5 || data > 8)
@@ -157,7 +159,7 @@ bool CComPort::ParseMode(const std::string& dcb, SerialLine& line)
     if (fields[3] != "1" && fields[3] != "2")
         return false;
     line.baud = static_cast<int>(baud);
-    line.parity = static_cast<char>(std::tolower(fields[1][0]));
+    line.parity = static_cast<char>(parity);
     line.dataBits = static_cast<int>(data);
     line.stopBits = fields[3] == "2" ? 2 : 1;
     return true;
@@ -196,10 +198,13 @@ void CComPort::Close()
     m_nRxBuffered = 0;
 }
 
+// Adds the line errors seen since the last query. Write and Read clear the
+// flags first, so an error in any poll of a read fails that read even when a
+// later poll is clean.
 void CComPort::QueryLineState()
 {
     if (m_pBackend)
-        m_dwCommError = m_pBackend->TakeLineErrors();
+        m_dwCommError |= m_pBackend->TakeLineErrors();
 }
 
 bool CComPort::Write(const uint8_t* src, int count, int timeoutMs)

@@ -69,6 +69,12 @@ TEST_F(CComPortTest, ConfigureSetsTheLineOrClosesThePort)
     EXPECT_FALSE(port->Configure("9600,x,8,1"));
     EXPECT_EQ(ui.LastText(), "[21309][21310]\n[21299]COM3:9600,x,8,1");
     EXPECT_FALSE(port->IsOpen());
+
+    for (const char* mode : { "9600,\xE9,8,1", "9600,,8,1", "9600,n,9,1", "9600,n,8", "x,n,8,1" }) {
+        port = OpenPort();
+        EXPECT_FALSE(port->Configure(mode)) << mode;
+        EXPECT_FALSE(port->IsOpen()) << mode;
+    }
 }
 
 TEST_F(CComPortTest, ReadPollsOnTheFrameSchedule)
@@ -125,6 +131,18 @@ TEST_F(CComPortTest, LineErrorsAndDeviceErrorsFailTheReadSilently)
     uint8_t buf[5];
     EXPECT_FALSE(port->Read(buf, 5));
     EXPECT_EQ(port->GetCommError(), CE_FRAME);
+
+    // An error in the first poll still fails the read when the rest of the
+    // reply comes cleanly in a later poll.
+    port->Flush(true);
+    ASSERT_TRUE(port->Write(req, 5, 2500));
+    line->Arrive({ 1, 5, 0 });
+    line->Arrive({ 0, 6 }, 10);
+    line->lineErrors = CE_OVERRUN;
+    int reads = line->reads;
+    EXPECT_FALSE(port->Read(buf, 5));
+    EXPECT_EQ(port->GetCommError(), CE_OVERRUN);
+    EXPECT_EQ(line->reads - reads, 2);
 
     // A device that fails its reads is not polled until the budget is spent.
     port->Flush(true);
