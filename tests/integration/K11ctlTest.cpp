@@ -185,6 +185,12 @@ TEST_F(K11ctlTest, SetChangesThroughTheDialogsAndDumpShowsIt)
     EXPECT_EQ(d["device"].toObject()["code"].toInt(), 0x8801);
     // -o leaves the original as it was.
     EXPECT_EQ(Dump("a.736")["configuration"].toObject()["input"].toString(), "rtd");
+
+    // Characters beyond ASCII read the same from the block and from the file's tag header.
+    ASSERT_EQ(Run({ "set", "b.736", "tag=K\u00fchler-1" }).code, 0);
+    const QJsonObject u = Dump("b.736");
+    EXPECT_EQ(u["configuration"].toObject()["tag"].toString(), QString::fromUtf8("K\u00fchler-1"));
+    EXPECT_EQ(u["tag-header"].toString(), QString::fromUtf8("K\u00fchler-1  "));
 }
 
 TEST_F(K11ctlTest, RefusedValuesLeaveTheFileUnchanged)

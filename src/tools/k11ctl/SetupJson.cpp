@@ -116,7 +116,7 @@ std::string SetupJson::Write(const CServices& /*services*/, OrSetup_482_Doc& doc
     fi.Add("raw", ByteList(info.GetBlock()));
     root.Add("file-info", fi.Str());
     root.Add("comment", Quote(doc.GetDateiInfoText().GetText()));
-    root.Add("tag-header", Quote(Text(doc.GetTagKopf().GetTag())));
+    root.Add("tag-header", Quote(doc.GetTagKopf().GetTag()));
 
     if (CKonfigParamData* k = doc.GetKonfig()) {
         const bool inF = k->IsFahrenheit();
