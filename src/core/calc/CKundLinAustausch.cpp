@@ -10,10 +10,7 @@ CKundLinAustausch::CKundLinAustausch(CServices& services)
 
 void CKundLinAustausch::Load(const CKundLinMani& object)
 {
-    for (int i = 0; i < CKundLinTabelle::kRows; ++i) {
-        m_table.m_dValue[i] = object.GetValue(i);
-        m_table.m_dTemperature[i] = object.GetTemperature(i);
-    }
+    m_table.LoadFrom(object);
 }
 
 bool CKundLinAustausch::SetRow(int row, std::string_view value, std::string_view temperature)
@@ -36,19 +33,11 @@ bool CKundLinAustausch::Exchange(CKundLinMani& object, std::string& message)
         if (m_table.m_dTemperature[i] > CKundLinTabelle::kEmptyLimit)
             m_table.m_dTemperature[i] = CKundLinTabelle::kEmptyCell;
     }
-    const CKundLinTabelle::CheckResult check = m_table.Check();
-    if (check.row != 0) {
+    CKundLinTabelle::CheckResult check;
+    if (m_table.StoreTo(m_services, object, check, message))
+        return true;
+    if (check.row != 0)
         message = CKundLinTabelle::CheckMessage(m_services, check.row) + "\n"
             + CKundLinTabelle::CheckDetail(m_services, check.code);
-        return false;
-    }
-    for (int i = 0; i < CKundLinTabelle::kRows; ++i)
-        if (!object.DdxSetValue(m_services, m_table.m_dValue[i], i, message)
-            || !object.DdxSetTemperature(m_services, m_table.m_dTemperature[i], i, message))
-            return false;
-    if (m_table.CountValues() > 0
-        && (!object.DdxSetTableStart(m_services, check.rangeStart, message)
-            || !object.DdxSetTableEnd(m_services, check.rangeEnd, message)))
-        return false;
-    return true;
+    return false;
 }
