@@ -327,41 +327,30 @@ bool CKonfigParamData::GetSensorLimits(int index, bool inResistance, float& lowe
     return s != nullptr;
 }
 
-double CKonfigParamData::GetRangeStart(bool inF) const
+double CKonfigParamData::GetTenths(std::size_t off, bool inF) const
 {
-    double c = static_cast<int16_t>(Word(kOffRangeStart)) * 0.1;
+    double c = static_cast<int16_t>(Word(off)) * 0.1;
     return inF ? ToFahrenheit(c) : c;
 }
 
-double CKonfigParamData::GetRangeEnd(bool inF) const
-{
-    double c = static_cast<int16_t>(Word(kOffRangeEnd)) * 0.1;
-    return inF ? ToFahrenheit(c) : c;
-}
+double CKonfigParamData::GetRangeStart(bool inF) const { return GetTenths(kOffRangeStart, inF); }
+double CKonfigParamData::GetRangeEnd(bool inF) const { return GetTenths(kOffRangeEnd, inF); }
 
-bool CKonfigParamData::SetRangeStart(double value, bool inF)
+bool CKonfigParamData::SetRangeAt(std::size_t off, double value, bool inF)
 {
-    float v = inF ? ToCelsius(static_cast<float>(value)) : static_cast<float>(value);
     if (GetCheckFlag() == 1) {
+        float v = inF ? ToCelsius(static_cast<float>(value)) : static_cast<float>(value);
         float lo, hi;
         GetSensorLimits(GetSensorIndex(), IsResistanceInput(), lo, hi);
         if (!(v >= lo && v <= hi))
             return false;
     }
-    return StoreTenths(kOffRangeStart, v);
+    // Rounded from the value as entered: through a float, 0.35 would become 3 tenths.
+    return StoreTenths(off, inF ? (value - 32.0) * 0.5555556 : value);
 }
 
-bool CKonfigParamData::SetRangeEnd(double value, bool inF)
-{
-    float v = inF ? ToCelsius(static_cast<float>(value)) : static_cast<float>(value);
-    if (GetCheckFlag() == 1) {
-        float lo, hi;
-        GetSensorLimits(GetSensorIndex(), IsResistanceInput(), lo, hi);
-        if (!(v >= lo && v <= hi))
-            return false;
-    }
-    return StoreTenths(kOffRangeEnd, v);
-}
+bool CKonfigParamData::SetRangeStart(double value, bool inF) { return SetRangeAt(kOffRangeStart, value, inF); }
+bool CKonfigParamData::SetRangeEnd(double value, bool inF) { return SetRangeAt(kOffRangeEnd, value, inF); }
 
 double CKonfigParamData::GetOffset(bool inF) const
 {
@@ -381,7 +370,7 @@ bool CKonfigParamData::SetOffset(double value, bool inF)
     m_fOffsetUpper = std::min(hi + g, 3200.0f);
     if (GetCheckFlag() == 1 && !(v >= m_fOffsetLower && v <= m_fOffsetUpper))
         return false;
-    return StoreTenths(kOffOffset, v);
+    return StoreTenths(kOffOffset, inF ? value * 0.5555556 : value);
 }
 
 double CKonfigParamData::GetLeadResistance() const { return m_block[kOffLead] * 0.1; }

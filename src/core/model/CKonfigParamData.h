@@ -174,6 +174,8 @@ private:
     void SetLongAt(std::size_t off, int32_t v);
     bool SetFlagBit(std::size_t off, int bit, int value);
     bool StoreTenths(std::size_t off, double value);
+    double GetTenths(std::size_t off, bool inF) const;
+    bool SetRangeAt(std::size_t off, double value, bool inF);
 
     std::string m_strText;
     float m_fOffsetLower = 0;

@@ -60,6 +60,8 @@ TEST(KonfigParamData, RangeAndOffsetSetters)
         {"checked below Pt100", 1, 1, 0, false, -300, false, false, 0},
         {"checked at upper limit", 1, 1, 0, false, 850.01, false, true, 8500},
         {"negative rounds half up", 0, 1, 0, false, -12.77, false, true, -128},
+        {"half-way tenth rounds up", 1, 1, 0, false, 0.35, false, true, 4},
+        {"negative half-way tenth rounds up", 0, 1, 0, false, -299.95, false, true, -2999},
         {"Fahrenheit entry", 1, 1, 0, false, 212, true, true, 1000},
         {"beyond the word", 0, 1, 0, false, 4000, false, false, 0},
         {"not a number", 0, 1, 0, false, NAN, false, false, 0},
@@ -70,6 +72,7 @@ TEST(KonfigParamData, RangeAndOffsetSetters)
         {"offset Fahrenheit is a difference", 1, 1, 0, true, 18, true, true, 100},
         {"offset not below -273", 1, 0, 13, true, -273.1, false, false, 0},
         {"offset unchecked", 0, 1, 0, true, -1000, false, true, -10000},
+        {"offset half-way tenth rounds up", 1, 1, 0, true, 1.15, false, true, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,6 +84,10 @@ TEST(KonfigParamData, RangeAndOffsetSetters)
         bool ok = c.offset ? k.SetOffset(c.value, c.inF) : k.SetRangeStart(c.value, c.inF);
         EXPECT_EQ(ok, c.accepted);
         EXPECT_EQ(WordAt(k, c.offset ? CKonfigParamData::kOffOffset : CKonfigParamData::kOffRangeStart), c.word);
+        if (!c.offset) {
+            EXPECT_EQ(k.SetRangeEnd(c.value, c.inF), c.accepted);
+            EXPECT_EQ(WordAt(k, CKonfigParamData::kOffRangeEnd), c.accepted ? c.word : 1000);
+        }
     }
 }
 
