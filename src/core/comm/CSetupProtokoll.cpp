@@ -154,8 +154,7 @@ bool CSetupProtokoll::WriteBlock(const std::vector<uint8_t>& in, uint16_t length
                 m_request.Function() = SetupFrame::kRead;
                 good = SendReadRequest() && ReceiveReadReply();
                 m_request.Function() = m_template.Function();
-                if (good
-                    && (m_reply.bytes[2] != m_request.bytes[2] || m_reply.bytes[3] != m_request.bytes[3])) {
+                if (good && m_reply.Data() != m_request.Data()) {
                     ShowError(m_services.LoadResString(IDS_VERIFY_HEAD) + " "
                         + std::to_string(m_request.Address()) + " "
                         + m_services.LoadResString(IDS_VERIFY_TAIL));
@@ -215,28 +214,18 @@ bool CSetupProtokoll::SendReadRequest()
 
 bool CSetupProtokoll::ReceiveWriteEcho()
 {
-    if (!m_pPort)
-        return false;
-    m_pPort->SetContext(m_strObjectName);
-    if (!m_pPort->Read(m_reply.bytes.data(), 5))
-        return false;
-    unsigned fault = 0;
-    if (m_reply.bytes[0] != m_request.bytes[0])
-        fault = IDS_ECHO_FUNCTION;
-    else if (m_reply.bytes[1] != m_request.bytes[1])
-        fault = IDS_ECHO_ADDRESS;
-    else if (m_reply.bytes[2] != m_request.bytes[2] || m_reply.bytes[3] != m_request.bytes[3])
-        fault = IDS_ECHO_DATA;
-    else if (m_reply.bytes[4] != m_request.bytes[4])
-        fault = IDS_ECHO_CHECK;
-    if (fault) {
-        ShowError(m_services.LoadResString(fault));
-        return false;
-    }
-    return true;
+    return ReceiveReply(true);
 }
 
 bool CSetupProtokoll::ReceiveReadReply()
+{
+    return ReceiveReply(false);
+}
+
+// Reads the 5-byte reply and checks it against the request: an echo must
+// repeat the request exactly, a read reply must carry the same function and
+// address and its own check byte. The first fault found is shown.
+bool CSetupProtokoll::ReceiveReply(bool echo)
 {
     if (!m_pPort)
         return false;
@@ -244,12 +233,14 @@ bool CSetupProtokoll::ReceiveReadReply()
     if (!m_pPort->Read(m_reply.bytes.data(), 5))
         return false;
     unsigned fault = 0;
-    if (m_reply.bytes[0] != m_request.bytes[0])
-        fault = IDS_REPLY_FUNCTION;
-    else if (m_reply.bytes[1] != m_request.bytes[1])
-        fault = IDS_REPLY_ADDRESS;
-    else if (!m_reply.SumOk())
-        fault = IDS_REPLY_CHECK;
+    if (m_reply.Function() != m_request.Function())
+        fault = echo ? IDS_ECHO_FUNCTION : IDS_REPLY_FUNCTION;
+    else if (m_reply.Address() != m_request.Address())
+        fault = echo ? IDS_ECHO_ADDRESS : IDS_REPLY_ADDRESS;
+    else if (echo && m_reply.Data() != m_request.Data())
+        fault = IDS_ECHO_DATA;
+    else if (echo ? m_reply.Check() != m_request.Check() : !m_reply.SumOk())
+        fault = echo ? IDS_ECHO_CHECK : IDS_REPLY_CHECK;
     if (fault) {
         ShowError(m_services.LoadResString(fault));
         return false;

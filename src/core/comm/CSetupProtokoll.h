@@ -58,6 +58,7 @@ private:
     bool SendReadRequest();
     bool ReceiveWriteEcho();
     bool ReceiveReadReply();
+    bool ReceiveReply(bool echo);
     bool SendRequest(int budgetMs);
     void ReportProgress();
     // Counts a failed word; false when no further attempt is due.
