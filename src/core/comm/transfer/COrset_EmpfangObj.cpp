@@ -5,38 +5,14 @@
 #include "model/CObjContainer.h"
 
 COrset_EmpfangObj::COrset_EmpfangObj(CSetupTransfer* owner)
-    : COrTransStep(owner, static_cast<int>(owner->GetObjects()->TotalBlockSize()) - 2)
-    , m_entries(owner->GetObjects()->Entries())
+    : COrTransObjStep(owner, static_cast<int>(owner->GetObjects()->TotalBlockSize()) - 2)
 {
 }
 
-bool COrset_EmpfangObj::Skip(const std::pair<std::string, COrvaObj*>& entry) const
+bool COrset_EmpfangObj::Transfer(COrvaObj* obj)
 {
-    return entry.second->GetBlockSize() == 0 || entry.first == "CGeraeteKonfig";
-}
-
-void COrset_EmpfangObj::SkipToNext()
-{
-    while (m_nPos < m_entries.size() && Skip(m_entries[m_nPos]))
-        ++m_nPos;
-}
-
-bool COrset_EmpfangObj::Execute()
-{
-    SkipToNext();
-    if (m_nPos >= m_entries.size()) {
-        m_bFinished = true;
+    if (m_pOwner->GetProtocol()->ReceiveObject(obj))
         return true;
-    }
-    const auto& [name, obj] = m_entries[m_nPos];
-    m_pOwner->SetCurrentName(name);
-    if (!m_pOwner->GetProtocol()->ReceiveObject(obj)) {
-        m_pOwner->Restore();
-        return false;
-    }
-    m_nDone += obj->GetBlockSize();
-    ++m_nPos;
-    SkipToNext();
-    m_bFinished = m_nPos >= m_entries.size();
-    return true;
+    m_pOwner->Restore();
+    return false;
 }

@@ -5,38 +5,16 @@
 #include "model/CObjContainer.h"
 
 COrset_SendenObj::COrset_SendenObj(CSetupTransfer* owner)
-    : COrTransStep(owner, static_cast<int>(owner->GetObjects()->TotalBlockSize()) - 2 - 128)
-    , m_entries(owner->GetObjects()->Entries())
+    : COrTransObjStep(owner, static_cast<int>(owner->GetObjects()->TotalBlockSize()) - 2 - 128)
 {
 }
 
-bool COrset_SendenObj::Skip(const std::pair<std::string, COrvaObj*>& entry) const
+bool COrset_SendenObj::Skip(const std::string& name, const COrvaObj& obj) const
 {
-    return entry.second->GetBlockSize() == 0 || entry.first == "CGeraeteKonfig"
-        || entry.first == "CKonfigParamData";
+    return COrTransObjStep::Skip(name, obj) || name == "CKonfigParamData";
 }
 
-void COrset_SendenObj::SkipToNext()
+bool COrset_SendenObj::Transfer(COrvaObj* obj)
 {
-    while (m_nPos < m_entries.size() && Skip(m_entries[m_nPos]))
-        ++m_nPos;
-}
-
-bool COrset_SendenObj::Execute()
-{
-    SkipToNext();
-    if (m_nPos >= m_entries.size()) {
-        m_bFinished = true;
-        return true;
-    }
-    const auto& [name, obj] = m_entries[m_nPos];
-    m_pOwner->SetCurrentName(name);
-    if (!m_pOwner->GetProtocol()->SendObject(obj)) {
-        return false;
-    }
-    m_nDone += obj->GetBlockSize();
-    ++m_nPos;
-    SkipToNext();
-    m_bFinished = m_nPos >= m_entries.size();
-    return true;
+    return m_pOwner->GetProtocol()->SendObject(obj);
 }

@@ -1,25 +1,15 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <utility>
-#include <vector>
+#include "comm/transfer/COrTransObjStep.h"
 
-#include "comm/transfer/COrTransStep.h"
-
-class COrvaObj;
-
-// Sends the container's further objects with a device window, one per unit.
-class COrset_SendenObj : public COrTransStep {
+// Sends the container's further objects with a device window, one per unit;
+// the configuration block has its own step.
+class COrset_SendenObj : public COrTransObjStep {
 public:
     explicit COrset_SendenObj(CSetupTransfer* owner);
     const char* GetName() const override { return "COrset_SendenObj"; }
-    bool Execute() override;
 
-private:
-    bool Skip(const std::pair<std::string, COrvaObj*>& entry) const;
-    void SkipToNext();
-
-    std::vector<std::pair<std::string, COrvaObj*>> m_entries;
-    std::size_t m_nPos = 0;
+protected:
+    bool Skip(const std::string& name, const COrvaObj& obj) const override;
+    bool Transfer(COrvaObj* obj) override;
 };
