@@ -43,7 +43,7 @@ protected:
 
     Result Run(std::vector<std::string> args)
     {
-        args.insert(args.begin(), std::string(K11_BIN_DIR) + "/k11ctl");
+        args.insert(args.begin(), program);
         const fs::path out = dir / "stdout", err = dir / "stderr";
         pid_t pid = ::fork();
         if (pid == 0) {
@@ -99,6 +99,7 @@ protected:
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
     fs::path dir;
+    std::string program = std::string(K11_BIN_DIR) + "/k11ctl";
 };
 
 // Labels of the section with this title (text up to the colon, without indent).
@@ -272,6 +273,55 @@ TEST_F(K11ctlTest, ComputeAndCalibrationFile)
     EXPECT_EQ(text.rfind("[736.01.00 ]\r\n", 0), 0u) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 59 + 1);
     EXPECT_EQ(Run({ "kal3", "a.736" }).code, 2);
+}
+
+// A computation that refuses the settings is refused input; a sensor table that
+// cannot be read is a file failure. Neither writes the file.
+TEST_F(K11ctlTest, ComputationRefusalAndSensorTableFailureExitCodes)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    std::string block;
+    for (const auto& b : Dump("a.736")["configuration"].toObject()["raw"].toArray())
+        block += static_cast<char>(b.toInt());
+    const std::string original = ReadAll(dir / "a.736");
+    const std::size_t at = original.find(block);
+    ASSERT_NE(at, std::string::npos);
+
+    // Settings the input dialog would not let through, written into the block.
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::size_t, unsigned char>> bytes;
+    } cases[] = {
+        { "customer linearization without points", { { 1, 0x0F } } },
+        { "Pt1000 -200..850 degC, gain overflow",
+            { { 1, 0x03 }, { 34, 0x30 }, { 35, 0xF8 }, { 36, 0x34 }, { 37, 0x21 } } },
+    };
+    for (const auto& c : cases) {
+        std::string patched = original;
+        for (auto [offset, value] : c.bytes)
+            patched[at + offset] = static_cast<char>(value);
+        {
+            std::ofstream out(dir / "b.736", std::ios::binary);
+            out << patched;
+        }
+        Result r = Run({ "compute", "b.736" });
+        EXPECT_EQ(r.code, 2) << c.name;
+        EXPECT_FALSE(r.err.empty()) << c.name;
+        EXPECT_EQ(ReadAll(dir / "b.736"), patched) << c.name;
+    }
+
+    // The program without its sensor table.
+    fs::create_directories(dir / "bin");
+    for (const char* f : { "k11ctl", "qsnk11_d.rcc" })
+        fs::copy_file(fs::path(K11_BIN_DIR) / f, dir / "bin" / f);
+    program = (dir / "bin/k11ctl").string();
+    for (const std::vector<std::string>& args :
+        { std::vector<std::string> { "compute", "a.736" }, { "set", "a.736", "range-end=90" } }) {
+        Result r = Run(args);
+        EXPECT_EQ(r.code, 1) << args[0];
+        EXPECT_NE(r.err.find("senstab.tab"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadAll(dir / "a.736"), original) << args[0];
+    }
 }
 
 // Send and receive against the simulator: a COM number in the settings, and a path given for one run.

@@ -111,9 +111,12 @@ bool CEingangRechner::ComputeSetup(int nRecord, const CKundLinData* pKundLin)
     float G = static_cast<float>(W.GetRangeEnd(false));
 
     // 1. The characteristic.
+    m_bSensorTableFailure = false;
     if (nRecord >= 1) {
-        if (!L.OpenSensorTable() || !L.LoadSensorRecord(nRecord))
+        if (!L.OpenSensorTable() || !L.LoadSensorRecord(nRecord)) {
+            m_bSensorTableFailure = true;
             return false;
+        }
     } else {
         if (!pKundLin)
             pKundLin = W.Find<CKundLinData>();

@@ -27,6 +27,9 @@ public:
     // The computation on the working copy; with pKundLin null the document's
     // customer table is used when one is needed.
     bool ComputeSetup(int nRecord, const CKundLinData* pKundLin);
+    // After a failed ComputeSetup: true when the sensor table could not be
+    // read (a file failure), false when the computation refused the settings.
+    bool IsSensorTableFailure() const { return m_bSensorTableFailure; }
     // The object takes the working copy.
     bool StoreToObject();
 
@@ -56,4 +59,5 @@ protected:
     CServices& m_services;
     CKonfigParamData m_KonfigParam;
     std::unique_ptr<CSensorLinearisierung> m_pLin;
+    bool m_bSensorTableFailure = false;
 };

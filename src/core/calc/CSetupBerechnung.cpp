@@ -28,21 +28,24 @@ bool CSetupBerechnung::CheckCustomerTable(CServices& services, const CObjContain
     return false;
 }
 
-bool CSetupBerechnung::Recompute(CServices& services, CKonfigParamData& konfig)
+bool CSetupBerechnung::Recompute(CServices& services, CKonfigParamData& konfig, bool* sensorTableFailure)
 {
     CEingangRechner calc(konfig, services);
     calc.LoadFromObject();
-    if (!calc.ComputeSetup(calc.GetTableRecord(), nullptr))
-        return false;
-    return calc.StoreToObject();
+    const bool ok = calc.ComputeSetup(calc.GetTableRecord(), nullptr);
+    if (sensorTableFailure)
+        *sensorTableFailure = !ok && calc.IsSensorTableFailure();
+    return ok && calc.StoreToObject();
 }
 
-bool CSetupBerechnung::RecomputeForSend(CServices& services, CObjContainer& objects)
+bool CSetupBerechnung::RecomputeForSend(CServices& services, CObjContainer& objects, bool* sensorTableFailure)
 {
+    if (sensorTableFailure)
+        *sensorTableFailure = false;
     if (!CheckCustomerTable(services, objects))
         return false;
     CKonfigParamData* konfig = Konfig(objects);
-    return konfig && Recompute(services, *konfig);
+    return konfig && Recompute(services, *konfig, sensorTableFailure);
 }
 
 bool CSetupBerechnung::RecomputeCustomer(CServices& services, CObjContainer& objects)

@@ -16,9 +16,12 @@ public:
     static bool CheckCustomerTable(CServices& services, const CObjContainer& objects);
     // Send (command 32785) and the step that merges the device's reference
     // values: the check above, then the computation of the configured sensor.
-    static bool RecomputeForSend(CServices& services, CObjContainer& objects);
+    // On failure *sensorTableFailure (when given) tells a sensor table that
+    // could not be read from settings the check or the computation refused.
+    static bool RecomputeForSend(
+        CServices& services, CObjContainer& objects, bool* sensorTableFailure = nullptr);
     // The computation of the configured sensor, stored back on success.
-    static bool Recompute(CServices& services, CKonfigParamData& konfig);
+    static bool Recompute(CServices& services, CKonfigParamData& konfig, bool* sensorTableFailure = nullptr);
     // After OK in the output dialog (32820) or the customer table editor
     // (32890): only a customer linearization is recomputed (true otherwise).
     static bool RecomputeCustomer(CServices& services, CObjContainer& objects);

@@ -93,10 +93,14 @@ int FileCommands::Compute()
     if (!doc)
         return kExitFailed;
     CKonfigParamData* konfig = doc->GetKonfig();
-    if (!konfig || !doc->EditObject(CKonfigParamData::kClass, [&] {
-            return CSetupBerechnung::RecomputeForSend(m_app.Services(), doc->GetObjects());
-        }))
+    if (!konfig)
         return kExitFailed;
+    bool sensorTableFailure = false;
+    if (!doc->EditObject(CKonfigParamData::kClass, [&] {
+            return CSetupBerechnung::RecomputeForSend(
+                m_app.Services(), doc->GetObjects(), &sensorTableFailure);
+        }))
+        return sensorTableFailure ? kExitFailed : kExitRefused;
     const std::string out = m_app.Options().output.empty() ? path : m_app.Options().output;
     if (!doc->OnSaveDocument(out))
         return kExitFailed;

@@ -242,8 +242,10 @@ bool SetCommand::Input(OrSetup_482_Doc& doc)
         }
         std::string message;
         if (!dlg.Ok(message)) {
-            if (message.empty())
+            if (message.empty()) {
                 m_bComputeFailed = true;
+                m_bSensorTableFailed = dlg.IsSensorTableFailure();
+            }
             Refuse(message);
             return false;
         }
@@ -288,7 +290,7 @@ int SetCommand::Run()
     // Output before input, so that the input's computation sees the direction.
     if (!FileInfo(*doc) || !TagNumber(*doc) || !Output(*doc) || m_bComputeFailed || !Input(*doc)
         || !CustomerTable(*doc) || m_bComputeFailed)
-        return kExitRefused;
+        return m_bSensorTableFailed ? kExitFailed : kExitRefused;
     const std::string out = m_app.Options().output.empty() ? path : m_app.Options().output;
     return doc->OnSaveDocument(out) ? kExitOk : kExitFailed;
 }

@@ -37,4 +37,5 @@ private:
     std::map<std::string, std::string> m_values;
     std::vector<Point> m_points;
     bool m_bComputeFailed = false;
+    bool m_bSensorTableFailed = false;
 };

@@ -156,6 +156,7 @@ TEST(EingangRechner, ComputationCases)
         calc.LoadFromObject();
         calc.m_fVergleich = c.coldJunction;
         EXPECT_EQ(calc.ComputeSetup(calc.GetTableRecord(), nullptr), c.ok) << c.name;
+        EXPECT_FALSE(calc.IsSensorTableFailure()) << c.name;
         const CKonfigParamData& w = calc.GetWorkingCopy();
         std::vector<std::string> shown;
         for (const auto& m : env.ui.Messages()) {
@@ -234,6 +235,7 @@ TEST(EingangRechner, UnusableSensorRecordStopsWithMessage)
     CEingangRechner calc(doc, env.services);
     calc.LoadFromObject();
     EXPECT_FALSE(calc.ComputeSetup(calc.GetTableRecord(), nullptr));
+    EXPECT_TRUE(calc.IsSensorTableFailure());
     ASSERT_EQ(env.ui.Messages().size(), 1u);
     EXPECT_EQ(env.ui.LastText(), "read " + env.services.programDir + "senstab.tab: 22");
 
@@ -242,5 +244,6 @@ TEST(EingangRechner, UnusableSensorRecordStopsWithMessage)
     CEingangRechner missing(doc, env.services);
     missing.LoadFromObject();
     EXPECT_FALSE(missing.ComputeSetup(4, nullptr));
+    EXPECT_TRUE(missing.IsSensorTableFailure());
     EXPECT_EQ(env.ui.LastText(), "open /nonexistent-k11/senstab.tab: 2");
 }
