@@ -21,12 +21,7 @@ bool CDocTransfer::CheckConnection()
 
 bool CDocTransfer::ReceiveSetup(CObjContainer& objects)
 {
-    CSetupProtokoll* protocol = m_connection.GetProtocol();
-    if (!protocol)
-        return false;
-    CSetupTransfer transfer(m_services, &objects, protocol);
-    transfer.SetExplain(m_explain);
-    return transfer.Receive();
+    return Run(objects, &CSetupTransfer::Receive);
 }
 
 bool CDocTransfer::Recompute(CObjContainer& objects)
@@ -37,12 +32,17 @@ bool CDocTransfer::Recompute(CObjContainer& objects)
 
 bool CDocTransfer::SendSetup(CObjContainer& objects)
 {
+    return Run(objects, &CSetupTransfer::Send);
+}
+
+bool CDocTransfer::Run(CObjContainer& objects, bool (CSetupTransfer::*direction)())
+{
     CSetupProtokoll* protocol = m_connection.GetProtocol();
     if (!protocol)
         return false;
     CSetupTransfer transfer(m_services, &objects, protocol);
     transfer.SetExplain(m_explain);
-    return transfer.Send();
+    return (transfer.*direction)();
 }
 
 bool CDocTransfer::MakeKal3File(CObjContainer& objects, const std::string& path)

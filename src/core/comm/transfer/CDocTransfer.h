@@ -7,6 +7,7 @@
 #include "model/TransferController.h"
 
 class CDeviceConnection;
+class CSetupTransfer;
 
 // The document's transfer commands on the program's connection: connection
 // checks, receive, the computation before a send, send and the calibration
@@ -24,6 +25,9 @@ public:
     void SetExplain(CGeraeteKonfig::Explain explain) { m_explain = std::move(explain); }
 
 private:
+    // A fresh controller on the connection runs Receive or Send.
+    bool Run(CObjContainer& objects, bool (CSetupTransfer::*direction)());
+
     CServices& m_services;
     CDeviceConnection& m_connection;
     CGeraeteKonfig::Explain m_explain;
