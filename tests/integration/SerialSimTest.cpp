@@ -41,12 +41,7 @@ protected:
     std::vector<unsigned> MemoryAfterStop()
     {
         EXPECT_TRUE(sim.Stop());
-        std::ifstream in(sim.MemoryFile());
-        std::vector<unsigned> words(256);
-        unsigned a, v;
-        while (in >> std::dec >> a >> std::hex >> v)
-            words.at(a) = v;
-        return words;
+        return sim.Memory();
     }
 
     int LogCount(const std::string& what)

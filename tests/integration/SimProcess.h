@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,17 @@ public:
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // Word values of the memory image the simulator wrote when it stopped.
+    std::vector<unsigned> Memory() const
+    {
+        std::ifstream in(MemoryFile());
+        std::vector<unsigned> words(256);
+        unsigned a, v;
+        while (in >> std::dec >> a >> std::hex >> v)
+            words.at(a) = v;
+        return words;
     }
 
     const std::string& Link() const { return m_link; }

@@ -49,12 +49,7 @@ protected:
     {
         connection.Disconnect();
         EXPECT_TRUE(sim.Stop());
-        std::ifstream in(sim.MemoryFile());
-        std::vector<unsigned> words(256);
-        unsigned a, v;
-        while (in >> std::dec >> a >> std::hex >> v)
-            words.at(a) = v;
-        return words;
+        return sim.Memory();
     }
 
     // Frames the simulator received, as "FF AA LL HH CC".
