@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "base/Services.h"
 #include "model/CKundLinData.h"
@@ -43,6 +44,32 @@ std::string FormatOne(const std::string& format, const std::string& arg)
 int16_t GetInt16(const unsigned char* p)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+// The segment (lo, hi) of the rising points x for a lookup at a: the first
+// segment below x[1], the last from x[n-2] on (both extrapolate), else the
+// segment that holds a. False when none does (a is not a number).
+bool FindSegment(const std::vector<float>& x, double a, int& lo, int& hi)
+{
+    const int n = static_cast<int>(x.size());
+    if (a < x[1]) {
+        lo = 0;
+        hi = 1;
+        return true;
+    }
+    if (a >= x[n - 2]) {
+        lo = n - 2;
+        hi = n - 1;
+        return true;
+    }
+    for (int i = 1; i < n; ++i) {
+        if (a < x[i]) {
+            lo = i - 1;
+            hi = i;
+            return true;
+        }
+    }
+    return false;
 }
 
 float GetFloat(const unsigned char* p)
@@ -172,25 +199,11 @@ double CSensorLinearisierung::TemperatureToValue(double t) const
 {
     if (!m_bLoaded || m_nPoints < 2)
         return 0.0;
-    const int n = m_nPoints;
     const std::vector<float>& T = m_pxSt;
     const std::vector<float>& V = m_pySt;
     int lo, hi;
-    if (t < T[1]) {
-        lo = 0;
-        hi = 1;
-    } else if (t >= T[n - 2]) {
-        lo = n - 2;
-        hi = n - 1;
-    } else {
-        int i = 1;
-        while (i < n && !(t < T[i]))
-            ++i;
-        if (i >= n)
-            return t;
-        lo = i - 1;
-        hi = i;
-    }
+    if (!FindSegment(T, t, lo, hi))
+        return t;
     double tHi = T[hi];
     if (T[hi] == T[lo])
         tHi = static_cast<double>(T[hi]) + 1.0;
@@ -201,25 +214,11 @@ double CSensorLinearisierung::ValueToTemperature(double v) const
 {
     if (!m_bLoaded || m_nPoints < 2)
         return -999.0;
-    const int n = m_nPoints;
     const std::vector<float>& T = m_pxSt;
     const std::vector<float>& V = m_pySt;
     int lo, hi;
-    if (v < V[1]) {
-        lo = 0;
-        hi = 1;
-    } else if (v >= V[n - 2]) {
-        lo = n - 2;
-        hi = n - 1;
-    } else {
-        int i = 1;
-        while (i < n && !(v < V[i]))
-            ++i;
-        if (i >= n)
-            return v;
-        lo = i - 1;
-        hi = i;
-    }
+    if (!FindSegment(V, v, lo, hi))
+        return v;
     double d = static_cast<double>(V[hi]) - V[lo];
     if (d > -1e-11 && d < 1e-11)
         d = 1e-8;
