@@ -25,7 +25,7 @@ COrvaObj* CObjContainer::Lookup(const Map& map, std::string_view name)
     return nullptr;
 }
 
-void CObjContainer::SetAt(Map& map, const std::string& name, std::unique_ptr<COrvaObj> obj)
+void CObjContainer::SetAt(Map& map, const std::string& name, std::unique_ptr<COrvaObj> obj, bool last)
 {
     auto& bucket = map[Bucket(name)];
     for (Entry& e : bucket) {
@@ -34,7 +34,7 @@ void CObjContainer::SetAt(Map& map, const std::string& name, std::unique_ptr<COr
             return;
         }
     }
-    bucket.insert(bucket.begin(), Entry {name, std::move(obj)});
+    bucket.insert(last ? bucket.end() : bucket.begin(), Entry {name, std::move(obj)});
 }
 
 uint32_t CObjContainer::TotalBlockSize() const
@@ -164,10 +164,12 @@ void CObjContainer::Serialize(CArchive& ar)
         if (!owned)
             throw CArchiveException(CArchiveException::badIndex);
         versionEntered = versionEntered || obj == version;
-        SetAt(map, name, std::move(owned));
+        // Entries sharing a bucket keep the file's order, so that saving a
+        // loaded file writes them as they were read.
+        SetAt(map, name, std::move(owned), true);
     }
     if (version && !versionEntered)
-        SetAt(map, CProgrammVersion::kClass.name, ar.Detach(version));
+        SetAt(map, CProgrammVersion::kClass.name, ar.Detach(version), true);
     // Without a version object nothing was checked for compatibility: not a setup.
     auto newVersion = dynamic_cast<CProgrammVersion*>(Lookup(map, CProgrammVersion::kClass.name));
     if (!newVersion)

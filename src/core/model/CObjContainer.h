@@ -77,8 +77,9 @@ private:
     int ReadDepth();
     std::unique_ptr<COrvaObj> Snapshot0(const CClassDescriptor& cls) const;
 
-    // Enters obj under name; an existing entry keeps its place in the bucket.
-    static void SetAt(Map& map, const std::string& name, std::unique_ptr<COrvaObj> obj);
+    // Enters obj under name; an existing entry keeps its place in the bucket,
+    // a new one goes first (last when loading).
+    static void SetAt(Map& map, const std::string& name, std::unique_ptr<COrvaObj> obj, bool last = false);
     static COrvaObj* Lookup(const Map& map, std::string_view name);
 
     Profile& m_profile;

@@ -176,6 +176,32 @@ TEST(SetupFile, LoadingAndSavingUnchangedGivesIdenticalBytes)
     EXPECT_TRUE(env.ui.Messages().empty());
 }
 
+TEST(SetupFile, EntriesSharingABucketSaveInTheOrderRead)
+{
+    // "CModbusParam" falls into the bucket of "CKonfigParamData"; either order
+    // of the two entries loads and saves unchanged.
+    ModelTestEnv env;
+    const std::vector<uint8_t> good = NewFileBytes(env);
+    std::vector<uint8_t> modbus = Bytes({12});
+    Append(modbus, "CModbusParam");
+    for (uint8_t b : NewClass("CModbusParam"))
+        modbus.push_back(b);
+    for (uint8_t b : Bytes({0x02, 0x00, 1, 2, 3, 4, 5, 6, 7, 8}))
+        modbus.push_back(b);
+    ASSERT_EQ(CObjContainer::Bucket("CModbusParam"), CObjContainer::Bucket("CKonfigParamData"));
+    std::size_t konfig = Find(good, "CKonfigParamData") - 1;
+    std::size_t after = Find(good, "CAusgangData") - 1;
+    for (std::size_t at : {konfig, after}) {
+        SCOPED_TRACE(at == konfig ? "before" : "after");
+        std::vector<uint8_t> data = good;
+        data.insert(data.begin() + static_cast<long>(at), modbus.begin(), modbus.end());
+        data[Find(data, "CTagNrData") - 3] = 9;
+        OrSetup_482_Doc doc(env.services);
+        ASSERT_NO_THROW(doc.LoadFromBytes(data));
+        EXPECT_EQ(doc.SaveToBytes(), data);
+    }
+}
+
 TEST(SetupFile, LoadedFileGetsProgramIdentityAndTagHeader)
 {
     ModelTestEnv env;
