@@ -125,6 +125,17 @@ def main():
                                    c.line(2, 13, 14, 3, RED)))
     icon("bmp_297.png", lambda c: (c.rect(2, 7, 13, 8, BLACK), c.rect(7, 2, 8, 13, BLACK)))
     icon("bmp_298.png", lambda c: c.rect(2, 7, 13, 8, BLACK))
+    # Drag cursors of the setup view (hot spot top left): 202 over the own
+    # view, 91 over another setup view, 179 where nothing can be dropped.
+    def arrow(c):
+        for i in range(11):
+            c.line(0, i, i // 2 + 1, i, BLACK)
+        c.line(0, 0, 0, 12, BLACK)
+        c.line(0, 0, 8, 8, BLACK)
+    icon("cursor_202.png", lambda c: (arrow(c), c.rect(8, 10, 15, 15, WHITE), c.frame(8, 10, 15, 15, BLACK)))
+    icon("cursor_91.png", lambda c: (arrow(c), c.rect(8, 10, 15, 15, WHITE), c.frame(8, 10, 15, 15, BLACK),
+                                     c.line(10, 12, 13, 12, BLACK), c.line(10, 13, 13, 13, BLACK)))
+    icon("cursor_179.png", lambda c: (arrow(c), c.frame(8, 8, 15, 15, RED), c.line(8, 15, 15, 8, RED)))
     # Program icon.
     big = Canvas(32, 32)
     big.disc(15, 15, 15, BLUE)
