@@ -4,31 +4,16 @@
 
 #include <string>
 
-#include "base/Clock.h"
-#include "base/Interaction.h"
-#include "base/MemProfile.h"
-#include "base/Services.h"
-#include "base/StringTable.h"
+#include "BenchEnv.h"
 #include "calc/CEingangRechner.h"
 #include "calc/CSensorLinearisierung.h"
 #include "model/CKonfigParamData.h"
 
 namespace {
 
-struct Env {
-    MemProfile profile;
-    StringTable strings;
-    RecordingInteraction ui;
-    FakeClock clock;
-    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
-};
-
-// The default block (Pt100, 0..100 degC): copy, record reload, 42 lookups,
-// corrections, table and gain check.
-void BM_ComputeSetup(benchmark::State& state)
+// Computes the block's setup once per iteration, as OK in the input dialog does.
+void ComputeLoop(benchmark::State& state, BenchEnv& env, CKonfigParamData& doc)
 {
-    Env env;
-    CKonfigParamData doc;
     CEingangRechner calc(doc, env.services);
     for (auto _ : state) {
         calc.LoadFromObject();
@@ -39,12 +24,21 @@ void BM_ComputeSetup(benchmark::State& state)
         benchmark::DoNotOptimize(calc.GetWorkingCopy().GetBlock());
     }
 }
+
+// The default block (Pt100, 0..100 degC): copy, record reload, 42 lookups,
+// corrections, table and gain check.
+void BM_ComputeSetup(benchmark::State& state)
+{
+    BenchEnv env;
+    CKonfigParamData doc;
+    ComputeLoop(state, env, doc);
+}
 BENCHMARK(BM_ComputeSetup);
 
 // A thermocouple with a wide range: the lookups search the longest records.
 void BM_ComputeSetupTypeK(benchmark::State& state)
 {
-    Env env;
+    BenchEnv env;
     CKonfigParamData doc;
     doc.SetInputClass(0);
     doc.SetCheckFlag(1);
@@ -52,22 +46,14 @@ void BM_ComputeSetupTypeK(benchmark::State& state)
     doc.SetRangeStart(-200);
     doc.SetRangeEnd(1300);
     doc.SetCheckFlag(0);
-    CEingangRechner calc(doc, env.services);
-    for (auto _ : state) {
-        calc.LoadFromObject();
-        if (!calc.ComputeSetup(calc.GetTableRecord(), nullptr)) {
-            state.SkipWithError("computation failed (is senstab.tab built?)");
-            break;
-        }
-        benchmark::DoNotOptimize(calc.GetWorkingCopy().GetBlock());
-    }
+    ComputeLoop(state, env, doc);
 }
 BENCHMARK(BM_ComputeSetupTypeK);
 
 // Opening senstab.tab and loading one record, as a new input dialog does.
 void BM_LoadSensorTable(benchmark::State& state)
 {
-    Env env;
+    BenchEnv env;
     for (auto _ : state) {
         CSensorLinearisierung lin(env.services);
         if (!lin.OpenSensorTable() || !lin.LoadSensorRecord(static_cast<int>(state.range(0)))) {
@@ -82,7 +68,7 @@ BENCHMARK(BM_LoadSensorTable)->Arg(1)->Arg(8)->Arg(15);
 // Every usable record once, from an open file.
 void BM_LoadAllRecords(benchmark::State& state)
 {
-    Env env;
+    BenchEnv env;
     CSensorLinearisierung lin(env.services);
     if (!lin.OpenSensorTable()) {
         state.SkipWithError("sensor table not readable");

@@ -7,26 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "base/Clock.h"
-#include "base/Interaction.h"
-#include "base/MemProfile.h"
-#include "base/Services.h"
-#include "base/StringTable.h"
+#include "BenchEnv.h"
 #include "model/OrSetup_482_Doc.h"
 
 namespace {
 
-struct Env {
-    MemProfile profile;
-    StringTable strings;
-    RecordingInteraction ui;
-    FakeClock clock;
-    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
-};
-
 void BM_SaveToBytes(benchmark::State& state)
 {
-    Env env;
+    BenchEnv env;
     OrSetup_482_Doc doc(env.services);
     doc.OnNewDocument();
     std::size_t bytes = 0;
@@ -41,7 +29,7 @@ BENCHMARK(BM_SaveToBytes);
 
 void BM_LoadFromBytes(benchmark::State& state)
 {
-    Env env;
+    BenchEnv env;
     OrSetup_482_Doc source(env.services);
     source.OnNewDocument();
     const auto data = source.SaveToBytes();
@@ -59,7 +47,7 @@ BENCHMARK(BM_LoadFromBytes);
 // Open and save a file: read, parse, serialize, temporary file, rename.
 void BM_OpenAndSaveFile(benchmark::State& state)
 {
-    Env env;
+    BenchEnv env;
     const auto dir = std::filesystem::temp_directory_path() / "k11-filebench";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "bench.736").string();

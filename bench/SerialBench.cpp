@@ -7,13 +7,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "../tests/integration/SimProcess.h"
-#include "base/MemProfile.h"
-#include "base/ProfileKeys.h"
-#include "base/Services.h"
-#include "comm/CSetupProtokoll.h"
+#include "BenchEnv.h"
 #include "comm/CWertZugriff.h"
-#include "platform/SystemClock.h"
 #include "platform/TermiosSerialBackend.h"
 
 namespace {
@@ -36,25 +31,16 @@ double ChildrenCpuSeconds()
 void BM_WordTraffic(benchmark::State& state)
 {
     const int count = 100;
-    SimProcess sim;
-    if (!sim.Start(K11_BIN_DIR)) {
+    SimBenchEnv env;
+    if (!env.Start()) {
         state.SkipWithError("k11sim did not start");
         return;
     }
-    MemProfile profile;
-    profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
-    profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
-    StringTable strings;
-    RecordingInteraction ui;
-    SystemClock clock;
-    CServices services { profile, strings, ui, clock, "" };
-    CSetupProtokoll protocol(services, TermiosSerialBackend::Factory());
+    CSetupProtokoll protocol(env.services, TermiosSerialBackend::Factory());
     if (!protocol.InitCommObject()) {
         state.SkipWithError("no connection to k11sim");
         return;
     }
-    // Floor per exchange: 20 ms pause plus the 5 ms a 5-byte reply takes at 9600 baud.
-    const double exchangeMs = CSetupProtokoll::kPauseMs + static_cast<int>(5 * 10000.0f / 9600.0f);
     int failures = 0;
     double elapsedMs = 0, cpuMs = 0;
     for (auto _ : state) {
@@ -70,9 +56,9 @@ void BM_WordTraffic(benchmark::State& state)
         elapsedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         cpuMs += (ProcessCpuSeconds() - cpu0) * 1000;
     }
-    double floorMs = static_cast<double>(state.iterations()) * count * 3 * exchangeMs;
+    double floorMs = static_cast<double>(state.iterations()) * count * 3 * kExchangeFloorMs;
     double simCpu0 = ChildrenCpuSeconds();
-    sim.Stop();
+    env.sim.Stop();
     state.counters["floor_ms"] = floorMs / static_cast<double>(state.iterations());
     state.counters["ratio"] = elapsedMs / floorMs;
     state.counters["cpu_pct"] = 100 * cpuMs / elapsedMs;

@@ -8,14 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "../tests/integration/SimProcess.h"
-#include "base/MemProfile.h"
-#include "base/ProfileKeys.h"
-#include "base/Services.h"
-#include "comm/CSetupProtokoll.h"
+#include "BenchEnv.h"
 #include "comm/transfer/CSetupTransfer.h"
 #include "model/OrSetup_482_Doc.h"
-#include "platform/SystemClock.h"
 #include "platform/TermiosSerialBackend.h"
 
 namespace {
@@ -32,37 +27,30 @@ int Requests(const std::string& log)
 
 void Transfer(benchmark::State& state, bool send)
 {
-    SimProcess sim;
-    if (!sim.Start(K11_BIN_DIR)) {
+    SimBenchEnv env;
+    if (!env.Start()) {
         state.SkipWithError("k11sim did not start");
         return;
     }
-    MemProfile profile;
-    profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
-    profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
-    StringTable strings;
-    RecordingInteraction ui;
-    ui.SetSilent(true);
-    SystemClock clock;
-    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
+    env.ui.SetSilent(true);
+    CServices& services = env.services;
     CSetupProtokoll protocol(services, TermiosSerialBackend::Factory());
     OrSetup_482_Doc doc(services);
     if (!protocol.InitCommObject() || !doc.OnNewDocument()) {
         state.SkipWithError("no connection to k11sim");
         return;
     }
-    const double exchangeMs = CSetupProtokoll::kPauseMs + static_cast<int>(5 * 10000.0f / 9600.0f);
     double elapsedMs = 0;
     int failures = 0;
-    int before = Requests(sim.LogFile());
+    int before = Requests(env.sim.LogFile());
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         CSetupTransfer transfer(services, &doc.GetObjects(), &protocol);
         failures += !(send ? transfer.Send() : transfer.Receive());
         elapsedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    int exchanges = Requests(sim.LogFile()) - before;
-    double floorMs = exchanges * exchangeMs;
+    int exchanges = Requests(env.sim.LogFile()) - before;
+    double floorMs = exchanges * kExchangeFloorMs;
     auto n = static_cast<double>(state.iterations());
     state.counters["exchanges"] = exchanges / n;
     state.counters["floor_ms"] = floorMs / n;

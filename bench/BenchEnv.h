@@ -1,0 +1,45 @@
+#pragma once
+
+// What the benchmarks share: the core's services in memory, and the same
+// services connected to a k11sim started on a pseudo-terminal as COM1.
+
+#include <string>
+
+#include "../tests/integration/SimProcess.h"
+#include "base/Clock.h"
+#include "base/Interaction.h"
+#include "base/MemProfile.h"
+#include "base/ProfileKeys.h"
+#include "base/Services.h"
+#include "base/StringTable.h"
+#include "comm/CSetupProtokoll.h"
+#include "platform/SystemClock.h"
+
+// Floor of one exchange: the 20 ms pause plus the 5 ms a 5-byte reply takes at 9600 baud.
+inline const double kExchangeFloorMs = CSetupProtokoll::kPauseMs + static_cast<int>(5 * 10000.0f / 9600.0f);
+
+template <class ClockT>
+struct BenchServices {
+    MemProfile profile;
+    StringTable strings;
+    RecordingInteraction ui;
+    ClockT clock;
+    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
+};
+
+// Offline work: no waiting, so a fake clock.
+using BenchEnv = BenchServices<FakeClock>;
+
+// A running simulator reached as COM1 through the settings, with the real clock.
+struct SimBenchEnv : BenchServices<SystemClock> {
+    SimProcess sim;
+
+    bool Start()
+    {
+        if (!sim.Start(K11_BIN_DIR))
+            return false;
+        profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
+        profile.WriteString(prof::kSecProtocol, std::string(prof::kKeyPortPrefix) + "1", sim.Link());
+        return true;
+    }
+};
