@@ -18,8 +18,7 @@
 // Floor of one exchange: the 20 ms pause plus the 5 ms a 5-byte reply takes at 9600 baud.
 inline const double kExchangeFloorMs = CSetupProtokoll::kPauseMs + static_cast<int>(5 * 10000.0f / 9600.0f);
 
-template <class ClockT>
-struct BenchServices {
+template <class ClockT> struct BenchServices {
     MemProfile profile;
     StringTable strings;
     RecordingInteraction ui;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     strings.Set(57344, "ORVA qSENTO K11");
     RecordingInteraction ui;
     FakeClock clock;
-    CServices services {profile, strings, ui, clock, "/nonexistent/"};
+    CServices services { profile, strings, ui, clock, "/nonexistent/" };
 
     OrSetup_482_Doc doc(services);
     try {

@@ -9,8 +9,8 @@ bool IsForeignLanguage(const StringTable& strings)
 SettingsLocation ChooseSettingsLocation(bool foreign)
 {
     if (foreign)
-        return {"OEM", "RA-X K11 pt Setup-Programm"};
-    return {"ORVA", "ORVA-qSENTO K11 pt Setup-Programm"};
+        return { "OEM", "RA-X K11 pt Setup-Programm" };
+    return { "ORVA", "ORVA-qSENTO K11 pt Setup-Programm" };
 }
 
 std::string ProductTitle(bool foreign)

@@ -10,7 +10,7 @@
 inline constexpr unsigned IDS_APP_TITLE = 57344;
 
 struct SettingsLocation {
-    std::string key;         // "ORVA" or "OEM"
+    std::string key; // "ORVA" or "OEM"
     std::string profileName; // folder of the program's settings below the key
 };
 

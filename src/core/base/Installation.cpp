@@ -15,9 +15,8 @@ std::string ScrambledName(std::string_view ident, const std::array<uint8_t, 4>& 
     if (ident.size() < 3)
         return {};
     std::vector<uint8_t> bytes(ident.begin(), ident.end());
-    const uint8_t tail[3] = {static_cast<uint8_t>(ident[ident.size() - 3]),
-                             static_cast<uint8_t>(ident[ident.size() - 2]),
-                             static_cast<uint8_t>(ident[ident.size() - 1])};
+    const uint8_t tail[3] = { static_cast<uint8_t>(ident[ident.size() - 3]),
+        static_cast<uint8_t>(ident[ident.size() - 2]), static_cast<uint8_t>(ident[ident.size() - 1]) };
     for (uint8_t t : tail)
         for (uint8_t& b : bytes)
             b ^= t;
@@ -40,7 +39,7 @@ std::array<uint8_t, 4> ScrambleKey(const Profile& shared)
     const std::string text = shared.GetString(kKeySection, kKeyName);
     if (text.size() != 8)
         return kScrambleKey;
-    std::array<uint8_t, 4> key{};
+    std::array<uint8_t, 4> key {};
     for (std::size_t i = 0; i < 4; ++i) {
         unsigned v = 0;
         if (std::sscanf(text.c_str() + 2 * i, "%2x", &v) != 1)

@@ -21,7 +21,7 @@ inline constexpr const char* kSection = "Zuvav_Strings";
 // program reads the same one; kScrambleKey is its default.
 inline constexpr const char* kKeySection = "Zuvav_Key";
 inline constexpr const char* kKeyName = "Key";
-inline constexpr std::array<uint8_t, 4> kScrambleKey = {0x4B, 0x31, 0x31, 0x50};
+inline constexpr std::array<uint8_t, 4> kScrambleKey = { 0x4B, 0x31, 0x31, 0x50 };
 
 // The key stored in the shared profile, or kScrambleKey when it is missing or malformed.
 std::array<uint8_t, 4> ScrambleKey(const Profile& shared);

@@ -43,17 +43,17 @@ public:
     void SetSilent(bool silent) { m_silent = silent; }
     bool IsSilent() const { return m_silent; }
 
-    virtual void BeginWaitCursor() {}
-    virtual void EndWaitCursor() {}
+    virtual void BeginWaitCursor() { }
+    virtual void EndWaitCursor() { }
     // Lets pending window messages run during long blocking work.
-    virtual void PumpEvents() {}
+    virtual void PumpEvents() { }
 
     // Progress of a whole-setup transfer: opened with its title, then the
     // percentage after every word, closed at the end. A cancel request made
     // meanwhile is polled between transfer units.
-    virtual void BeginProgress(const std::string& /*title*/) {}
-    virtual void SetProgress(int /*percent*/) {}
-    virtual void EndProgress() {}
+    virtual void BeginProgress(const std::string& /*title*/) { }
+    virtual void SetProgress(int /*percent*/) { }
+    virtual void EndProgress() { }
     virtual bool CancelRequested() { return false; }
 
 private:
@@ -71,7 +71,7 @@ public:
 
     int MessageBox(const std::string& text, unsigned type, unsigned /*helpId*/ = 0) override
     {
-        m_shown.push_back({text, type});
+        m_shown.push_back({ text, type });
         if (!m_answers.empty()) {
             int a = m_answers.front();
             m_answers.pop_front();

@@ -12,8 +12,8 @@ public:
     using Value = std::variant<int, std::string>;
 
     int GetInt(std::string_view section, std::string_view key, int def) const override;
-    std::string GetString(std::string_view section, std::string_view key,
-                          std::string_view def = {}) const override;
+    std::string GetString(
+        std::string_view section, std::string_view key, std::string_view def = {}) const override;
     bool WriteInt(std::string_view section, std::string_view key, int value) override;
     bool WriteString(std::string_view section, std::string_view key, std::string_view value) override;
     bool Contains(std::string_view section, std::string_view key) const override;

@@ -141,9 +141,9 @@ bool ParseToolbars(std::string_view text, ToolbarTable& toolbars, int* badLines)
             return;
         }
         if (line == "-") {
-            current->push_back({0});
+            current->push_back({ 0 });
         } else if (ParseId(line, id) && id != 0) {
-            current->push_back({id});
+            current->push_back({ id });
         } else {
             ++bad;
         }
@@ -169,7 +169,7 @@ bool ParseAccelerators(std::string_view text, AcceleratorTable& tables, int* bad
             ++bad;
             return;
         }
-        current->push_back({std::string(line.substr(0, tab)), id});
+        current->push_back({ std::string(line.substr(0, tab)), id });
     });
     return Finish(bad, badLines);
 }

@@ -14,8 +14,8 @@
 struct MenuEntry {
     enum Kind { Popup, Command, Separator };
     Kind kind = Command;
-    unsigned command = 0;           // Command only
-    std::string text;               // Popup and Command; may hold "\t" + shortcut hint
+    unsigned command = 0; // Command only
+    std::string text; // Popup and Command; may hold "\t" + shortcut hint
     std::vector<MenuEntry> entries; // Popup only
 };
 

@@ -10,8 +10,8 @@ public:
     virtual ~Profile() = default;
 
     virtual int GetInt(std::string_view section, std::string_view key, int def) const = 0;
-    virtual std::string GetString(std::string_view section, std::string_view key,
-                                  std::string_view def = {}) const = 0;
+    virtual std::string GetString(
+        std::string_view section, std::string_view key, std::string_view def = {}) const = 0;
     virtual bool WriteInt(std::string_view section, std::string_view key, int value) = 0;
     virtual bool WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
     // True when the value exists (texts: even when empty).

@@ -4,11 +4,11 @@
 namespace prof {
 
 inline constexpr const char* kSecProtocol = "Setup-Protokoll";
-inline constexpr const char* kKeyCom = "COM";            // int, COM number 1..9, -1 none
-inline constexpr const char* kKeyPortPrefix = "Port";    // text, "Port1".."Port9": device path of COMn
+inline constexpr const char* kKeyCom = "COM"; // int, COM number 1..9, -1 none
+inline constexpr const char* kKeyPortPrefix = "Port"; // text, "Port1".."Port9": device path of COMn
 
 inline constexpr const char* kSecSettings = "Settings";
-inline constexpr const char* kKeyUndo = "UNDO";          // int, 0..99, default 10
+inline constexpr const char* kKeyUndo = "UNDO"; // int, 0..99, default 10
 inline constexpr const char* kKeyProgramStyle = "ProgramStyle";
 inline constexpr const char* kKeyLastVisited = "LastVisited";
 inline constexpr const char* kKeyWindowPos = "WindowPos";
@@ -21,7 +21,7 @@ inline constexpr const char* kKeyDll = "DLL";
 inline constexpr const char* kKeyHelp = "Hilfe";
 
 inline constexpr const char* kSecLanguages = "Sprachen_DLLs";
-inline constexpr const char* kKeyCount = "Anzahl";       // then "Name"+i, "DLL"+i, "Hilfe"+i
+inline constexpr const char* kKeyCount = "Anzahl"; // then "Name"+i, "DLL"+i, "Hilfe"+i
 
 inline constexpr const char* kSecAccess = "Zugriff";
 inline constexpr const char* kKeyPassword = "Passwort";

@@ -15,16 +15,24 @@ constexpr uint32_t kBigClassTag = 0x80000000;
 constexpr std::size_t kMaxClassName = 64;
 } // namespace
 
-CArchive::CArchive() : m_bStoring(true) {}
-
-CArchive::CArchive(std::vector<uint8_t> data) : m_bStoring(false), m_data(std::move(data))
+CArchive::CArchive()
+    : m_bStoring(true)
 {
-    m_loadTable.push_back({nullptr, nullptr});
+}
+
+CArchive::CArchive(std::vector<uint8_t> data)
+    : m_bStoring(false)
+    , m_data(std::move(data))
+{
+    m_loadTable.push_back({ nullptr, nullptr });
 }
 
 CArchive::~CArchive() = default;
 
-void CArchive::WriteByte(uint8_t v) { m_data.push_back(v); }
+void CArchive::WriteByte(uint8_t v)
+{
+    m_data.push_back(v);
+}
 
 void CArchive::WriteWord(uint16_t v)
 {
@@ -203,7 +211,7 @@ COrvaObj* CArchive::ReadObject(const CClassDescriptor* expected)
             throw CArchiveException(CArchiveException::badClass);
         if (cls->schema != schema)
             throw CArchiveException(CArchiveException::badSchema);
-        m_loadTable.push_back({cls, nullptr});
+        m_loadTable.push_back({ cls, nullptr });
     } else {
         uint32_t number = tag;
         bool isClass = false;
@@ -234,7 +242,7 @@ COrvaObj* CArchive::ReadObject(const CClassDescriptor* expected)
 
     m_pool.push_back(cls->create());
     COrvaObj* obj = m_pool.back().get();
-    m_loadTable.push_back({cls, obj});
+    m_loadTable.push_back({ cls, obj });
     ++m_nDepth;
     try {
         obj->Serialize(*this);

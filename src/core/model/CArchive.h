@@ -16,14 +16,17 @@ struct CServices;
 class CArchiveException : public std::exception {
 public:
     enum Cause {
-        endOfFile,    // premature end of data
-        badClass,     // unknown class name or an object of the wrong class
-        badSchema,    // schema number other than the class's own
-        badIndex,     // a reference to nothing
-        badFormat,    // implausible count or length, nesting too deep
-        rejected,     // an object refused the data and has explained why
+        endOfFile, // premature end of data
+        badClass, // unknown class name or an object of the wrong class
+        badSchema, // schema number other than the class's own
+        badIndex, // a reference to nothing
+        badFormat, // implausible count or length, nesting too deep
+        rejected, // an object refused the data and has explained why
     };
-    explicit CArchiveException(Cause cause) : m_cause(cause) {}
+    explicit CArchiveException(Cause cause)
+        : m_cause(cause)
+    {
+    }
     Cause GetCause() const { return m_cause; }
     const char* what() const noexcept override { return "archive"; }
 

@@ -11,7 +11,10 @@ CAusgangData::CAusgangData()
     LinkPrintItem();
 }
 
-std::string CAusgangData::GetDisplayName(const CServices& services) const { return services.LoadResString(21809); }
+std::string CAusgangData::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(21809);
+}
 
 bool CAusgangData::Assign(const COrvaObj& other)
 {

@@ -24,12 +24,28 @@
 
 namespace {
 const CClassDescriptor* const kClasses[] = {
-    &COrvaObj::kClass,           &CProgrammVersion::kClass, &CGeraeteKonfig::kClass, &CDateiInfoTextData::kClass,
-    &CDateiInfo::kClass,         &CDateiInfoGesamtData::kClass, &CLinWerte::kClass,  &CLongObj::kClass,
-    &CWordObj::kClass,           &CReferenz::kClass,        &CTeilData::kClass,      &CKalKonf::kClass,
-    &CEingangData::kClass,       &CAusgangData::kClass,     &CGerdatData::kClass,    &CKonfigParamData::kClass,
-    &CKundLinData::kClass,       &CKundLinMani::kClass,     &CModbusParam::kClass,   &CStdEinstData::kClass,
-    &CTagNrData::kClass,         &CTagNrKopf::kClass,
+    &COrvaObj::kClass,
+    &CProgrammVersion::kClass,
+    &CGeraeteKonfig::kClass,
+    &CDateiInfoTextData::kClass,
+    &CDateiInfo::kClass,
+    &CDateiInfoGesamtData::kClass,
+    &CLinWerte::kClass,
+    &CLongObj::kClass,
+    &CWordObj::kClass,
+    &CReferenz::kClass,
+    &CTeilData::kClass,
+    &CKalKonf::kClass,
+    &CEingangData::kClass,
+    &CAusgangData::kClass,
+    &CGerdatData::kClass,
+    &CKonfigParamData::kClass,
+    &CKundLinData::kClass,
+    &CKundLinMani::kClass,
+    &CModbusParam::kClass,
+    &CStdEinstData::kClass,
+    &CTagNrData::kClass,
+    &CTagNrKopf::kClass,
 };
 } // namespace
 
@@ -41,4 +57,7 @@ const CClassDescriptor* CClassRegistry::Find(std::string_view name)
     return nullptr;
 }
 
-std::span<const CClassDescriptor* const> CClassRegistry::All() { return kClasses; }
+std::span<const CClassDescriptor* const> CClassRegistry::All()
+{
+    return kClasses;
+}

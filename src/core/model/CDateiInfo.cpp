@@ -16,18 +16,27 @@ struct Place {
     std::size_t size;
 };
 // Device name, type number, version, E-number, two dates, five text lines.
-constexpr Place kFields[] = {{0, 11},   {11, 11},  {22, 5},   {27, 13},  {40, 11}, {51, 11},
-                             {62, 41},  {103, 41}, {144, 41}, {185, 41}, {226, 41}};
+constexpr Place kFields[] = { { 0, 11 }, { 11, 11 }, { 22, 5 }, { 27, 13 }, { 40, 11 }, { 51, 11 },
+    { 62, 41 }, { 103, 41 }, { 144, 41 }, { 185, 41 }, { 226, 41 } };
 constexpr int kFieldCount = 11;
 constexpr std::size_t kOffWord = 264;
 constexpr std::size_t kOffByte = 266;
 } // namespace
 
-CDateiInfo::CDateiInfo() { SetDefaults(); }
+CDateiInfo::CDateiInfo()
+{
+    SetDefaults();
+}
 
-std::string CDateiInfo::GetDisplayName(const CServices& services) const { return services.LoadResString(21409); }
+std::string CDateiInfo::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(21409);
+}
 
-void CDateiInfo::SetDefaults() { SetDefaults(false, ""); }
+void CDateiInfo::SetDefaults()
+{
+    SetDefaults(false, "");
+}
 
 void CDateiInfo::SetDefaults(bool secondBrand, const std::string& today)
 {
@@ -49,7 +58,10 @@ void CDateiInfo::SetDefaults(bool secondBrand, const std::string& today)
     m_block[kOffByte] = 0;
 }
 
-void CDateiInfo::Serialize(CArchive& ar) { ar.SerializeBytes(m_block.data(), m_block.size()); }
+void CDateiInfo::Serialize(CArchive& ar)
+{
+    ar.SerializeBytes(m_block.data(), m_block.size());
+}
 
 bool CDateiInfo::Assign(const COrvaObj& other)
 {
@@ -67,7 +79,10 @@ void CDateiInfo::RestampProgram()
     Set(ENumber, "");
 }
 
-std::string CDateiInfo::GetToday(const CServices& services) const { return CShortDate::Today(services); }
+std::string CDateiInfo::GetToday(const CServices& services) const
+{
+    return CShortDate::Today(services);
+}
 
 void CDateiInfo::Touch(const std::string& today)
 {

@@ -13,7 +13,10 @@ std::string CDateiInfoTextData::GetDisplayName(const CServices& services) const
     return services.LoadResString(21408);
 }
 
-void CDateiInfoTextData::Serialize(CArchive& ar) { ar.SerializeBytes(m_block.data(), m_block.size()); }
+void CDateiInfoTextData::Serialize(CArchive& ar)
+{
+    ar.SerializeBytes(m_block.data(), m_block.size());
+}
 
 bool CDateiInfoTextData::Assign(const COrvaObj& other)
 {

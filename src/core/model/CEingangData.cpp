@@ -11,7 +11,10 @@ CEingangData::CEingangData()
     LinkPrintItem();
 }
 
-std::string CEingangData::GetDisplayName(const CServices& services) const { return services.LoadResString(21808); }
+std::string CEingangData::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(21808);
+}
 
 CKonfigParamData* CEingangData::GetKonfig() const
 {
@@ -50,14 +53,38 @@ bool CEingangData::Assign(const COrvaObj& other)
     return true;
 }
 
-bool CEingangData::IsResistanceInput() const { return GetKonfig() && m_pKonfig->IsResistanceInput(); }
-bool CEingangData::SetInputClass(int kind) { return GetKonfig() && m_pKonfig->SetInputClass(kind); }
-bool CEingangData::IsExternalColdJunction() const { return GetKonfig() && m_pKonfig->IsExternalColdJunction(); }
-bool CEingangData::SetExternalColdJunction(int ext) { return GetKonfig() && m_pKonfig->SetExternalColdJunction(ext); }
-int CEingangData::GetSensorIndex() const { return GetKonfig() ? m_pKonfig->GetSensorIndex() : 0; }
-bool CEingangData::SetSensorIndex(int index) { return GetKonfig() && m_pKonfig->SetSensorIndex(index); }
-bool CEingangData::IsLowRange() const { return GetKonfig() && m_pKonfig->IsLowRange(); }
-bool CEingangData::SetLowRange(int low) { return GetKonfig() && m_pKonfig->SetLowRange(low); }
+bool CEingangData::IsResistanceInput() const
+{
+    return GetKonfig() && m_pKonfig->IsResistanceInput();
+}
+bool CEingangData::SetInputClass(int kind)
+{
+    return GetKonfig() && m_pKonfig->SetInputClass(kind);
+}
+bool CEingangData::IsExternalColdJunction() const
+{
+    return GetKonfig() && m_pKonfig->IsExternalColdJunction();
+}
+bool CEingangData::SetExternalColdJunction(int ext)
+{
+    return GetKonfig() && m_pKonfig->SetExternalColdJunction(ext);
+}
+int CEingangData::GetSensorIndex() const
+{
+    return GetKonfig() ? m_pKonfig->GetSensorIndex() : 0;
+}
+bool CEingangData::SetSensorIndex(int index)
+{
+    return GetKonfig() && m_pKonfig->SetSensorIndex(index);
+}
+bool CEingangData::IsLowRange() const
+{
+    return GetKonfig() && m_pKonfig->IsLowRange();
+}
+bool CEingangData::SetLowRange(int low)
+{
+    return GetKonfig() && m_pKonfig->SetLowRange(low);
+}
 
 CKonfigParamData::Table CEingangData::GetTable() const
 {
@@ -72,38 +99,93 @@ bool CEingangData::SetTable(const CKonfigParamData::Table& table)
     return true;
 }
 
-int CEingangData::GetConnection() const { return GetKonfig() ? m_pKonfig->GetConnection() : 0; }
-bool CEingangData::SetConnection(int index) { return GetKonfig() && m_pKonfig->SetConnection(index); }
+int CEingangData::GetConnection() const
+{
+    return GetKonfig() ? m_pKonfig->GetConnection() : 0;
+}
+bool CEingangData::SetConnection(int index)
+{
+    return GetKonfig() && m_pKonfig->SetConnection(index);
+}
 
 std::string CEingangData::GetLimitText(const CServices& services, bool inF) const
 {
     return GetKonfig() ? m_pKonfig->GetLimitText(services, inF) : std::string("???");
 }
 
-std::string CEingangData::GetLimitText(const CServices& services, int index, bool inResistance, bool inF) const
+std::string CEingangData::GetLimitText(
+    const CServices& services, int index, bool inResistance, bool inF) const
 {
     return CKonfigParamData::GetLimitText(services, index, inResistance, inF);
 }
 
-double CEingangData::GetRangeStart(bool inF) const { return GetKonfig() ? m_pKonfig->GetRangeStart(inF) : 0.0; }
-bool CEingangData::SetRangeStart(double value, bool inF) { return GetKonfig() && m_pKonfig->SetRangeStart(value, inF); }
-double CEingangData::GetRangeEnd(bool inF) const { return GetKonfig() ? m_pKonfig->GetRangeEnd(inF) : 0.0; }
-bool CEingangData::SetRangeEnd(double value, bool inF) { return GetKonfig() && m_pKonfig->SetRangeEnd(value, inF); }
-double CEingangData::GetLeadResistance() const { return GetKonfig() ? m_pKonfig->GetLeadResistance() : 0.0; }
-bool CEingangData::SetLeadResistance(double ohm) { return GetKonfig() && m_pKonfig->SetLeadResistance(ohm); }
-bool CEingangData::IsFahrenheit() const { return GetKonfig() && m_pKonfig->IsFahrenheit(); }
-bool CEingangData::SetFahrenheit(int f) { return GetKonfig() && m_pKonfig->SetFahrenheit(f); }
-double CEingangData::GetFilterTime() const { return GetKonfig() ? m_pKonfig->GetFilterTime() : 0.0; }
-bool CEingangData::SetFilterTime(double t) { return GetKonfig() && m_pKonfig->SetFilterTime(t); }
-std::string CEingangData::GetFilterText() const { return GetKonfig() ? m_pKonfig->GetFilterText() : std::string(); }
-double CEingangData::GetOffset(bool inF) const { return GetKonfig() ? m_pKonfig->GetOffset(inF) : 0.0; }
-bool CEingangData::SetOffset(double value, bool inF) { return GetKonfig() && m_pKonfig->SetOffset(value, inF); }
-double CEingangData::GetColdJunctionVoltage() const { return GetKonfig() ? m_pKonfig->GetColdJunctionVoltage() : 0.0; }
-bool CEingangData::SetColdJunctionVoltage(double mv) { return GetKonfig() && m_pKonfig->SetColdJunctionVoltage(mv); }
+double CEingangData::GetRangeStart(bool inF) const
+{
+    return GetKonfig() ? m_pKonfig->GetRangeStart(inF) : 0.0;
+}
+bool CEingangData::SetRangeStart(double value, bool inF)
+{
+    return GetKonfig() && m_pKonfig->SetRangeStart(value, inF);
+}
+double CEingangData::GetRangeEnd(bool inF) const
+{
+    return GetKonfig() ? m_pKonfig->GetRangeEnd(inF) : 0.0;
+}
+bool CEingangData::SetRangeEnd(double value, bool inF)
+{
+    return GetKonfig() && m_pKonfig->SetRangeEnd(value, inF);
+}
+double CEingangData::GetLeadResistance() const
+{
+    return GetKonfig() ? m_pKonfig->GetLeadResistance() : 0.0;
+}
+bool CEingangData::SetLeadResistance(double ohm)
+{
+    return GetKonfig() && m_pKonfig->SetLeadResistance(ohm);
+}
+bool CEingangData::IsFahrenheit() const
+{
+    return GetKonfig() && m_pKonfig->IsFahrenheit();
+}
+bool CEingangData::SetFahrenheit(int f)
+{
+    return GetKonfig() && m_pKonfig->SetFahrenheit(f);
+}
+double CEingangData::GetFilterTime() const
+{
+    return GetKonfig() ? m_pKonfig->GetFilterTime() : 0.0;
+}
+bool CEingangData::SetFilterTime(double t)
+{
+    return GetKonfig() && m_pKonfig->SetFilterTime(t);
+}
+std::string CEingangData::GetFilterText() const
+{
+    return GetKonfig() ? m_pKonfig->GetFilterText() : std::string();
+}
+double CEingangData::GetOffset(bool inF) const
+{
+    return GetKonfig() ? m_pKonfig->GetOffset(inF) : 0.0;
+}
+bool CEingangData::SetOffset(double value, bool inF)
+{
+    return GetKonfig() && m_pKonfig->SetOffset(value, inF);
+}
+double CEingangData::GetColdJunctionVoltage() const
+{
+    return GetKonfig() ? m_pKonfig->GetColdJunctionVoltage() : 0.0;
+}
+bool CEingangData::SetColdJunctionVoltage(double mv)
+{
+    return GetKonfig() && m_pKonfig->SetColdJunctionVoltage(mv);
+}
 
 double CEingangData::GetColdJunctionTemperature(bool inF, const CTempConverter* lin) const
 {
     return GetKonfig() ? m_pKonfig->GetColdJunctionTemperature(inF, lin) : 0.0;
 }
 
-bool CEingangData::IsCustomerLinearization() const { return GetKonfig() && m_pKonfig->IsCustomerLinearization(); }
+bool CEingangData::IsCustomerLinearization() const
+{
+    return GetKonfig() && m_pKonfig->IsCustomerLinearization();
+}

@@ -7,7 +7,10 @@
 
 K11_IMPLEMENT_CLASS(CGeraeteKonfig)
 
-CGeraeteKonfig::CGeraeteKonfig() { SetDefaults(); }
+CGeraeteKonfig::CGeraeteKonfig()
+{
+    SetDefaults();
+}
 
 void CGeraeteKonfig::SetDefaults()
 {

@@ -11,7 +11,10 @@ CGerdatData::CGerdatData()
     LinkPrintItem();
 }
 
-std::string CGerdatData::GetDisplayName(const CServices& services) const { return services.LoadResString(21810); }
+std::string CGerdatData::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(21810);
+}
 
 bool CGerdatData::Assign(const COrvaObj& other)
 {

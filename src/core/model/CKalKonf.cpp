@@ -4,7 +4,10 @@
 
 K11_IMPLEMENT_CLASS(CKalKonf)
 
-CKalKonf::CKalKonf() { SetDefaults(); }
+CKalKonf::CKalKonf()
+{
+    SetDefaults();
+}
 
 bool CKalKonf::Assign(const COrvaObj& other)
 {

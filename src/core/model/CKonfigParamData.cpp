@@ -27,56 +27,145 @@ struct Sensor {
 };
 
 constexpr Sensor kResistance[] = {
-    {"\"Pt100 DIN\": ", -200.01f, 850.01f, 0, "Pt 100  DIN"},
-    {"\"Pt100 JIS\": ", -200.01f, 649.01f, 0, "Pt 100  JIS"},
-    {"\"Pt500\": ", -200.01f, 250.01f, 0, nullptr},
-    {"\"Pt1000\": ", -200.01f, 250.01f, 0, "Pt 1000"},
-    {"\"Ni100\": ", -60.01f, 250.01f, 0, nullptr},
-    {"\"Ni500\": ", -60.01f, 150.01f, 0, nullptr},
-    {"\"Ni1000\": ", -60.01f, 150.01f, 0, nullptr},
-    {nullptr, -273.1501f, 3200.01f, 0, nullptr},
+    { "\"Pt100 DIN\": ", -200.01f, 850.01f, 0, "Pt 100  DIN" },
+    { "\"Pt100 JIS\": ", -200.01f, 649.01f, 0, "Pt 100  JIS" },
+    { "\"Pt500\": ", -200.01f, 250.01f, 0, nullptr },
+    { "\"Pt1000\": ", -200.01f, 250.01f, 0, "Pt 1000" },
+    { "\"Ni100\": ", -60.01f, 250.01f, 0, nullptr },
+    { "\"Ni500\": ", -60.01f, 150.01f, 0, nullptr },
+    { "\"Ni1000\": ", -60.01f, 150.01f, 0, nullptr },
+    { nullptr, -273.1501f, 3200.01f, 0, nullptr },
 };
 constexpr Sensor kThermocouple[] = {
-    {"Fe-CuNi \"L\": ", -200.01f, 900.01f, 1384, nullptr},
-    {"Fe-CuNi \"J\": ", -210.01f, 1200.01f, 1358, "Fe-CuNi  \"J\""},
-    {"Cu-CuNi \"U\": ", -200.01f, 600.01f, 1088, nullptr},
-    {"Cu-CuNi \"T\": ", -270.01f, 400.01f, 1093, nullptr},
-    {"NiCr-Ni \"K\": ", -270.01f, 1372.01f, 1059, "NiCr-Ni  \"K\""},
-    {"NiCr-CuNi \"E\": ", -270.01f, 1000.01f, 1620, nullptr},
-    {"NiCrSi-NiSi \"N\": ", -270.01f, 1300.01f, 712, "NiCrSi-NiSi  \"N\""},
-    {"Pt10Rh-Pt \"S\": ", -50.0f, 1768.01f, 164, "Pt10Rh-Pt  \"S\""},
-    {"Pt13Rh-Pt \"R\": ", -50.0f, 1768.01f, 164, "Pt13Rh-Pt  \"R\""},
-    {"Pt30Rh-Pt6Rh \"B\": ", 0.0f, 1820.01f, 0, nullptr},
-    {"MoRe5-MoRe41: ", 0.0f, 2000.01f, 239, nullptr},
-    {"W3Re-W25Re \"D\": ", 0.0f, 2495.01f, 290, nullptr},
-    {"W5Re-W26Re \"C\": ", 0.0f, 2320.01f, 372, nullptr},
-    {nullptr, -273.1501f, 3200.01f, 0, nullptr},
+    { "Fe-CuNi \"L\": ", -200.01f, 900.01f, 1384, nullptr },
+    { "Fe-CuNi \"J\": ", -210.01f, 1200.01f, 1358, "Fe-CuNi  \"J\"" },
+    { "Cu-CuNi \"U\": ", -200.01f, 600.01f, 1088, nullptr },
+    { "Cu-CuNi \"T\": ", -270.01f, 400.01f, 1093, nullptr },
+    { "NiCr-Ni \"K\": ", -270.01f, 1372.01f, 1059, "NiCr-Ni  \"K\"" },
+    { "NiCr-CuNi \"E\": ", -270.01f, 1000.01f, 1620, nullptr },
+    { "NiCrSi-NiSi \"N\": ", -270.01f, 1300.01f, 712, "NiCrSi-NiSi  \"N\"" },
+    { "Pt10Rh-Pt \"S\": ", -50.0f, 1768.01f, 164, "Pt10Rh-Pt  \"S\"" },
+    { "Pt13Rh-Pt \"R\": ", -50.0f, 1768.01f, 164, "Pt13Rh-Pt  \"R\"" },
+    { "Pt30Rh-Pt6Rh \"B\": ", 0.0f, 1820.01f, 0, nullptr },
+    { "MoRe5-MoRe41: ", 0.0f, 2000.01f, 239, nullptr },
+    { "W3Re-W25Re \"D\": ", 0.0f, 2495.01f, 290, nullptr },
+    { "W5Re-W26Re \"C\": ", 0.0f, 2320.01f, 372, nullptr },
+    { nullptr, -273.1501f, 3200.01f, 0, nullptr },
 };
 constexpr int kResistanceCount = 8;
 constexpr int kThermocoupleCount = 14;
 constexpr int kCustomerCode = 0xF;
 
 constexpr uint8_t kFilterBytes[CKonfigParamData::kFilterCount] = {
-    255, 232, 212, 196, 181, 169, 159, 149, 141, 133, 127, 101, 84, 63,
-    50,  42,  36,  32,  28,  25,  23,  16,  12,  10,  8,   6,   4,  2,
+    255,
+    232,
+    212,
+    196,
+    181,
+    169,
+    159,
+    149,
+    141,
+    133,
+    127,
+    101,
+    84,
+    63,
+    50,
+    42,
+    36,
+    32,
+    28,
+    25,
+    23,
+    16,
+    12,
+    10,
+    8,
+    6,
+    4,
+    2,
 };
 constexpr const char* kFilterTexts[CKonfigParamData::kFilterCount] = {
-    "0",  "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1",  "1.5", "2",  "3",
-    "4",  "5",   "6",   "7",   "8",   "9",   "10",  "15",  "20",  "25",  "30", "40",  "60", "125",
+    "0",
+    "0.1",
+    "0.2",
+    "0.3",
+    "0.4",
+    "0.5",
+    "0.6",
+    "0.7",
+    "0.8",
+    "0.9",
+    "1",
+    "1.5",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7",
+    "8",
+    "9",
+    "10",
+    "15",
+    "20",
+    "25",
+    "30",
+    "40",
+    "60",
+    "125",
 };
 
 // Front-end bytes by input class (0 thermocouple, 1..3 connection 0..2) and low-range bit.
 constexpr uint8_t kFrontEnd[4][2][4] = {
-    {{0x50, 0x90, 0xB0, 0x10}, {0x50, 0x90, 0xB0, 0x10}},
-    {{0x40, 0x20, 0xA0, 0x00}, {0x44, 0x24, 0xA4, 0x04}},
-    {{0x40, 0x20, 0xA0, 0x60}, {0x44, 0x24, 0xA4, 0x64}},
-    {{0x40, 0x40, 0xA0, 0x60}, {0x44, 0x44, 0xA4, 0x64}},
+    { { 0x50, 0x90, 0xB0, 0x10 }, { 0x50, 0x90, 0xB0, 0x10 } },
+    { { 0x40, 0x20, 0xA0, 0x00 }, { 0x44, 0x24, 0xA4, 0x04 } },
+    { { 0x40, 0x20, 0xA0, 0x60 }, { 0x44, 0x24, 0xA4, 0x64 } },
+    { { 0x40, 0x40, 0xA0, 0x60 }, { 0x44, 0x44, 0xA4, 0x64 } },
 };
 
 constexpr uint16_t kDefaultTable[CKonfigParamData::kTableWords] = {
-    0,     1655,  3311,  4968,  6626,  8286,  9948,  11611, 13275, 14939, 16605, 18274, 19943, 21613,
-    23285, 24958, 26632, 28308, 29986, 31664, 33344, 35025, 36707, 38391, 40077, 41763, 43452, 45140,
-    46831, 48522, 50217, 51912, 53608, 55305, 57004, 58704, 60406, 62109, 63815, 65520,
+    0,
+    1655,
+    3311,
+    4968,
+    6626,
+    8286,
+    9948,
+    11611,
+    13275,
+    14939,
+    16605,
+    18274,
+    19943,
+    21613,
+    23285,
+    24958,
+    26632,
+    28308,
+    29986,
+    31664,
+    33344,
+    35025,
+    36707,
+    38391,
+    40077,
+    41763,
+    43452,
+    45140,
+    46831,
+    48522,
+    50217,
+    51912,
+    53608,
+    55305,
+    57004,
+    58704,
+    60406,
+    62109,
+    63815,
+    65520,
 };
 
 CKonfigParamData::Block MakeDefaultBlock()
@@ -123,8 +212,14 @@ const Sensor* FindSensor(int index, bool inResistance)
     return index < kThermocoupleCount ? &kThermocouple[index] : nullptr;
 }
 
-float ToCelsius(float f) { return (f - 32.0f) * 0.5555556f; }
-double ToFahrenheit(double c) { return c * 1.799999856 + 32.0; }
+float ToCelsius(float f)
+{
+    return (f - 32.0f) * 0.5555556f;
+}
+double ToFahrenheit(double c)
+{
+    return c * 1.799999856 + 32.0;
+}
 
 // floor(x + 0.5) into a signed range; false when it does not fit (or NaN).
 bool RoundInto(double x, double lo, double hi, long long& out)
@@ -144,8 +239,7 @@ std::string Fixed(double v, int decimals)
 }
 
 // The message is only looked up for a refusal.
-template <class Text>
-bool Refuse(bool ok, std::string& message, Text text)
+template <class Text> bool Refuse(bool ok, std::string& message, Text text)
 {
     if (!ok)
         message = text();
@@ -166,14 +260,20 @@ CKonfigParamData::CKonfigParamData()
     LinkPrintItem();
 }
 
-void CKonfigParamData::SetDefaults() { m_block = DefaultBlock(); }
+void CKonfigParamData::SetDefaults()
+{
+    m_block = DefaultBlock();
+}
 
 std::string CKonfigParamData::GetDisplayName(const CServices& services) const
 {
     return services.LoadResString(21811);
 }
 
-void CKonfigParamData::SerializeBlock(CArchive& ar) { ar.SerializeBytes(m_block.data(), m_block.size()); }
+void CKonfigParamData::SerializeBlock(CArchive& ar)
+{
+    ar.SerializeBytes(m_block.data(), m_block.size());
+}
 
 void CKonfigParamData::Serialize(CArchive& ar)
 {
@@ -186,8 +286,9 @@ void CKonfigParamData::Serialize(CArchive& ar)
     const std::string& path = ar.GetFilePath();
     std::size_t slash = path.find_last_of('/');
     std::size_t dot = path.find_last_of('.');
-    std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot)
-                                                                                                    : path;
+    std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        ? path.substr(0, dot)
+        : path;
     std::ofstream dump(stem + ".BIN", std::ios::binary | std::ios::trunc);
     if (dump)
         dump.write(reinterpret_cast<const char*>(m_block.data()), m_block.size());
@@ -248,7 +349,10 @@ bool CKonfigParamData::StoreTenths(std::size_t off, double value)
     return true;
 }
 
-bool CKonfigParamData::IsResistanceInput() const { return (m_block[kOffFlags] & 0x03) != 0; }
+bool CKonfigParamData::IsResistanceInput() const
+{
+    return (m_block[kOffFlags] & 0x03) != 0;
+}
 
 bool CKonfigParamData::SetInputClass(int kind)
 {
@@ -258,8 +362,14 @@ bool CKonfigParamData::SetInputClass(int kind)
     return true;
 }
 
-bool CKonfigParamData::IsExternalColdJunction() const { return (m_block[kOffFlags] & 0x08) != 0; }
-bool CKonfigParamData::SetExternalColdJunction(int ext) { return SetFlagBit(kOffFlags, 3, ext); }
+bool CKonfigParamData::IsExternalColdJunction() const
+{
+    return (m_block[kOffFlags] & 0x08) != 0;
+}
+bool CKonfigParamData::SetExternalColdJunction(int ext)
+{
+    return SetFlagBit(kOffFlags, 3, ext);
+}
 
 int CKonfigParamData::GetConnection() const
 {
@@ -273,20 +383,51 @@ bool CKonfigParamData::SetConnection(int index)
         return true;
     if (index < 0 || index > 2)
         return false;
-    m_block[kOffFlags] = static_cast<uint8_t>((m_block[kOffFlags] & ~0x03u) | static_cast<unsigned>(index + 1));
+    m_block[kOffFlags]
+        = static_cast<uint8_t>((m_block[kOffFlags] & ~0x03u) | static_cast<unsigned>(index + 1));
     return true;
 }
 
-bool CKonfigParamData::IsLowRange() const { return (m_block[kOffFlags] & 0x04) != 0; }
-bool CKonfigParamData::SetLowRange(int low) { return SetFlagBit(kOffFlags, 2, low); }
-int CKonfigParamData::GetDeviceFlag4() const { return (m_block[kOffFlags] >> 4) & 1; }
-bool CKonfigParamData::SetDeviceFlag4(int flag) { return SetFlagBit(kOffFlags, 4, flag); }
-int CKonfigParamData::GetOutputOption() const { return (m_block[kOffFlags] >> 5) & 1; }
-bool CKonfigParamData::SetOutputOption(int option) { return SetFlagBit(kOffFlags, 5, option); }
-bool CKonfigParamData::IsFallingOutput() const { return (m_block[kOffFlags] & 0x40) != 0; }
-bool CKonfigParamData::SetFallingOutput(int falling) { return SetFlagBit(kOffFlags, 6, falling); }
-int CKonfigParamData::GetDeviceFlag7() const { return (m_block[kOffFlags] >> 7) & 1; }
-bool CKonfigParamData::SetDeviceFlag7(int flag) { return SetFlagBit(kOffFlags, 7, flag); }
+bool CKonfigParamData::IsLowRange() const
+{
+    return (m_block[kOffFlags] & 0x04) != 0;
+}
+bool CKonfigParamData::SetLowRange(int low)
+{
+    return SetFlagBit(kOffFlags, 2, low);
+}
+int CKonfigParamData::GetDeviceFlag4() const
+{
+    return (m_block[kOffFlags] >> 4) & 1;
+}
+bool CKonfigParamData::SetDeviceFlag4(int flag)
+{
+    return SetFlagBit(kOffFlags, 4, flag);
+}
+int CKonfigParamData::GetOutputOption() const
+{
+    return (m_block[kOffFlags] >> 5) & 1;
+}
+bool CKonfigParamData::SetOutputOption(int option)
+{
+    return SetFlagBit(kOffFlags, 5, option);
+}
+bool CKonfigParamData::IsFallingOutput() const
+{
+    return (m_block[kOffFlags] & 0x40) != 0;
+}
+bool CKonfigParamData::SetFallingOutput(int falling)
+{
+    return SetFlagBit(kOffFlags, 6, falling);
+}
+int CKonfigParamData::GetDeviceFlag7() const
+{
+    return (m_block[kOffFlags] >> 7) & 1;
+}
+bool CKonfigParamData::SetDeviceFlag7(int flag)
+{
+    return SetFlagBit(kOffFlags, 7, flag);
+}
 
 int CKonfigParamData::GetSensorIndex() const
 {
@@ -309,15 +450,42 @@ bool CKonfigParamData::SetSensorIndex(int index)
     return true;
 }
 
-bool CKonfigParamData::IsCustomerLinearization() const { return (m_block[kOffType] & 0x0F) == kCustomerCode; }
-bool CKonfigParamData::IsFahrenheit() const { return (m_block[kOffType] & 0x10) != 0; }
-bool CKonfigParamData::SetFahrenheit(int f) { return SetFlagBit(kOffType, 4, f); }
-int CKonfigParamData::GetDeviceFlag5() const { return (m_block[kOffType] >> 5) & 1; }
-bool CKonfigParamData::SetDeviceFlag5(int flag) { return SetFlagBit(kOffType, 5, flag); }
-bool CKonfigParamData::IsSetupLocked() const { return (m_block[kOffType] & 0x40) != 0; }
-bool CKonfigParamData::SetSetupLocked(int locked) { return SetFlagBit(kOffType, 6, locked); }
-bool CKonfigParamData::IsCalibrationLocked() const { return (m_block[kOffType] & 0x80) != 0; }
-bool CKonfigParamData::SetCalibrationLocked(int locked) { return SetFlagBit(kOffType, 7, locked); }
+bool CKonfigParamData::IsCustomerLinearization() const
+{
+    return (m_block[kOffType] & 0x0F) == kCustomerCode;
+}
+bool CKonfigParamData::IsFahrenheit() const
+{
+    return (m_block[kOffType] & 0x10) != 0;
+}
+bool CKonfigParamData::SetFahrenheit(int f)
+{
+    return SetFlagBit(kOffType, 4, f);
+}
+int CKonfigParamData::GetDeviceFlag5() const
+{
+    return (m_block[kOffType] >> 5) & 1;
+}
+bool CKonfigParamData::SetDeviceFlag5(int flag)
+{
+    return SetFlagBit(kOffType, 5, flag);
+}
+bool CKonfigParamData::IsSetupLocked() const
+{
+    return (m_block[kOffType] & 0x40) != 0;
+}
+bool CKonfigParamData::SetSetupLocked(int locked)
+{
+    return SetFlagBit(kOffType, 6, locked);
+}
+bool CKonfigParamData::IsCalibrationLocked() const
+{
+    return (m_block[kOffType] & 0x80) != 0;
+}
+bool CKonfigParamData::SetCalibrationLocked(int locked)
+{
+    return SetFlagBit(kOffType, 7, locked);
+}
 
 bool CKonfigParamData::GetSensorLimits(int index, bool inResistance, float& lower, float& upper)
 {
@@ -333,8 +501,14 @@ double CKonfigParamData::GetTenths(std::size_t off, bool inF) const
     return inF ? ToFahrenheit(c) : c;
 }
 
-double CKonfigParamData::GetRangeStart(bool inF) const { return GetTenths(kOffRangeStart, inF); }
-double CKonfigParamData::GetRangeEnd(bool inF) const { return GetTenths(kOffRangeEnd, inF); }
+double CKonfigParamData::GetRangeStart(bool inF) const
+{
+    return GetTenths(kOffRangeStart, inF);
+}
+double CKonfigParamData::GetRangeEnd(bool inF) const
+{
+    return GetTenths(kOffRangeEnd, inF);
+}
 
 bool CKonfigParamData::SetRangeAt(std::size_t off, double value, bool inF)
 {
@@ -349,8 +523,14 @@ bool CKonfigParamData::SetRangeAt(std::size_t off, double value, bool inF)
     return StoreTenths(off, inF ? (value - 32.0) * 0.5555556 : value);
 }
 
-bool CKonfigParamData::SetRangeStart(double value, bool inF) { return SetRangeAt(kOffRangeStart, value, inF); }
-bool CKonfigParamData::SetRangeEnd(double value, bool inF) { return SetRangeAt(kOffRangeEnd, value, inF); }
+bool CKonfigParamData::SetRangeStart(double value, bool inF)
+{
+    return SetRangeAt(kOffRangeStart, value, inF);
+}
+bool CKonfigParamData::SetRangeEnd(double value, bool inF)
+{
+    return SetRangeAt(kOffRangeEnd, value, inF);
+}
 
 double CKonfigParamData::GetOffset(bool inF) const
 {
@@ -373,7 +553,10 @@ bool CKonfigParamData::SetOffset(double value, bool inF)
     return StoreTenths(kOffOffset, inF ? value * 0.5555556 : value);
 }
 
-double CKonfigParamData::GetLeadResistance() const { return m_block[kOffLead] * 0.1; }
+double CKonfigParamData::GetLeadResistance() const
+{
+    return m_block[kOffLead] * 0.1;
+}
 
 bool CKonfigParamData::SetLeadResistance(double ohm)
 {
@@ -411,9 +594,15 @@ bool CKonfigParamData::SetFilterIndex(int index)
     return true;
 }
 
-std::string CKonfigParamData::GetFilterText() const { return kFilterTexts[GetFilterIndex()]; }
+std::string CKonfigParamData::GetFilterText() const
+{
+    return kFilterTexts[GetFilterIndex()];
+}
 
-double CKonfigParamData::GetFilterTime() const { return 125.715 / m_block[kOffFilter] - 0.493; }
+double CKonfigParamData::GetFilterTime() const
+{
+    return 125.715 / m_block[kOffFilter] - 0.493;
+}
 
 bool CKonfigParamData::SetFilterTime(double t)
 {
@@ -483,15 +672,22 @@ bool CKonfigParamData::SetColdJunctionTemperature(double t, bool inF, const CTem
 bool CKonfigParamData::SetInputRange(double start, double end)
 {
     long long s, e;
-    if (!RoundInto(start * 1000.0, INT32_MIN, INT32_MAX, s) || !RoundInto(end * 1000.0, INT32_MIN, INT32_MAX, e))
+    if (!RoundInto(start * 1000.0, INT32_MIN, INT32_MAX, s)
+        || !RoundInto(end * 1000.0, INT32_MIN, INT32_MAX, e))
         return false;
     SetLongAt(kOffInputStart, static_cast<int32_t>(s));
     SetLongAt(kOffInputEnd, static_cast<int32_t>(e));
     return true;
 }
 
-int32_t CKonfigParamData::GetInputRangeStart() const { return Long(kOffInputStart); }
-int32_t CKonfigParamData::GetInputRangeEnd() const { return Long(kOffInputEnd); }
+int32_t CKonfigParamData::GetInputRangeStart() const
+{
+    return Long(kOffInputStart);
+}
+int32_t CKonfigParamData::GetInputRangeEnd() const
+{
+    return Long(kOffInputEnd);
+}
 
 void CKonfigParamData::UpdateFrontEnd()
 {
@@ -572,7 +768,7 @@ std::vector<CKonfigParamData::Choice> CKonfigParamData::GetSelectionList(bool in
     for (int i = 0; i < n; ++i) {
         const Sensor* s = FindSensor(i, inResistance);
         if (s->choice)
-            list.push_back({s->choice, i});
+            list.push_back({ s->choice, i });
     }
     return list;
 }
@@ -648,28 +844,34 @@ bool CKonfigParamData::DdxSetOffset(const CServices& s, double value, bool inF, 
     if (SetOffset(value, inF))
         return true;
     double factor = inF ? 1.8 : 1.0;
-    message = s.LoadResString(21784) + Fixed(m_fOffsetLower * factor, 2) + " ... " + Fixed(m_fOffsetUpper * factor, 2)
-        + (inF ? " °F" : " °C");
+    message = s.LoadResString(21784) + Fixed(m_fOffsetLower * factor, 2) + " ... "
+        + Fixed(m_fOffsetUpper * factor, 2) + (inF ? " °F" : " °C");
     return false;
 }
 
 bool CKonfigParamData::DdxSetLeadResistance(const CServices& s, double ohm, std::string& message)
 {
-    return Refuse(SetLeadResistance(ohm), message, [&] { return s.LoadResString(21785) + "\n" + s.LoadResString(21786) + " " + s.LoadResString(21787); });
+    return Refuse(SetLeadResistance(ohm), message, [&] {
+        return s.LoadResString(21785) + "\n" + s.LoadResString(21786) + " " + s.LoadResString(21787);
+    });
 }
 
 bool CKonfigParamData::DdxSetFilterIndex(const CServices& s, int index, std::string& message)
 {
-    return Refuse(SetFilterIndex(index), message, [&] { return s.LoadResString(21799) + "\n" + s.LoadResString(21800) + " " + s.LoadResString(21801); });
+    return Refuse(SetFilterIndex(index), message, [&] {
+        return s.LoadResString(21799) + "\n" + s.LoadResString(21800) + " " + s.LoadResString(21801);
+    });
 }
 
 bool CKonfigParamData::DdxSetFilterTime(const CServices& s, double t, std::string& message)
 {
-    return Refuse(SetFilterTime(t), message, [&] { return s.LoadResString(21796) + "\n" + s.LoadResString(21797) + " " + s.LoadResString(21798); });
+    return Refuse(SetFilterTime(t), message, [&] {
+        return s.LoadResString(21796) + "\n" + s.LoadResString(21797) + " " + s.LoadResString(21798);
+    });
 }
 
-bool CKonfigParamData::DdxSetColdJunctionTemperature(const CServices& s, double t, bool inF,
-                                                     const CTempConverter* lin, std::string& message)
+bool CKonfigParamData::DdxSetColdJunctionTemperature(
+    const CServices& s, double t, bool inF, const CTempConverter* lin, std::string& message)
 {
     bool ok = SetColdJunctionTemperature(t, inF, lin);
     if (ok || GetCheckFlag() != 1)

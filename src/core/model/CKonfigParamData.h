@@ -133,7 +133,8 @@ public:
     bool SetTagNumber(const std::string& text);
 
     // Limit text of a sensor of the given class, e.g. "\"Pt100 DIN\": -200...850 °C".
-    static std::string GetLimitText(const CServices& services, int index, bool inResistance, bool inF = false);
+    static std::string GetLimitText(
+        const CServices& services, int index, bool inResistance, bool inF = false);
     // Limit text of the current sensor.
     std::string GetLimitText(const CServices& services, bool inF = false) const;
     // Limits of a sensor in degrees Celsius; false (and 0, 0) outside the table.
@@ -163,8 +164,8 @@ public:
     bool DdxSetLeadResistance(const CServices& s, double ohm, std::string& message);
     bool DdxSetFilterIndex(const CServices& s, int index, std::string& message);
     bool DdxSetFilterTime(const CServices& s, double t, std::string& message);
-    bool DdxSetColdJunctionTemperature(const CServices& s, double t, bool inF, const CTempConverter* lin,
-                                       std::string& message);
+    bool DdxSetColdJunctionTemperature(
+        const CServices& s, double t, bool inF, const CTempConverter* lin, std::string& message);
     bool DdxSetTagNumber(const CServices& s, const std::string& text, std::string& message);
 
 private:

@@ -6,7 +6,10 @@
 
 K11_IMPLEMENT_CLASS(CKundLinData)
 
-CKundLinData::CKundLinData() { SetDefaults(); }
+CKundLinData::CKundLinData()
+{
+    SetDefaults();
+}
 
 void CKundLinData::SetDefaults()
 {

@@ -11,9 +11,18 @@ K11_IMPLEMENT_CLASS(CKundLinMani)
 namespace {
 constexpr double kMarker = 111111.0;
 
-bool IsMarker(double v) { return std::trunc(v) == kMarker; }
-double ToF(double c) { return c * 1.7999998560000114 + 32.0; }
-double ToC(double f) { return (f - 32.0) * 0.5555556; }
+bool IsMarker(double v)
+{
+    return std::trunc(v) == kMarker;
+}
+double ToF(double c)
+{
+    return c * 1.7999998560000114 + 32.0;
+}
+double ToC(double f)
+{
+    return (f - 32.0) * 0.5555556;
+}
 } // namespace
 
 CKundLinMani::CKundLinMani()
@@ -24,10 +33,19 @@ CKundLinMani::CKundLinMani()
     LinkPrintItem();
 }
 
-std::string CKundLinMani::GetDisplayName(const CServices& services) const { return services.LoadResString(21872); }
+std::string CKundLinMani::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(21872);
+}
 
-CKundLinData* CKundLinMani::GetKundLin() const { return Find<CKundLinData>(); }
-CKonfigParamData* CKundLinMani::GetKonfigParam() const { return Find<CKonfigParamData>(); }
+CKundLinData* CKundLinMani::GetKundLin() const
+{
+    return Find<CKundLinData>();
+}
+CKonfigParamData* CKundLinMani::GetKonfigParam() const
+{
+    return Find<CKonfigParamData>();
+}
 
 bool CKundLinMani::InFahrenheit() const
 {

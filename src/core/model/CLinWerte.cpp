@@ -19,4 +19,7 @@ bool CLinWerte::Assign(const COrvaObj& other)
     return true;
 }
 
-void CLinWerte::SerializeBlock(CArchive& ar) { ar.SerializeBytes(m_block.data(), m_block.size()); }
+void CLinWerte::SerializeBlock(CArchive& ar)
+{
+    ar.SerializeBytes(m_block.data(), m_block.size());
+}

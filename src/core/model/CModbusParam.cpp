@@ -4,12 +4,15 @@
 
 K11_IMPLEMENT_CLASS(CModbusParam)
 
-CModbusParam::CModbusParam() { SetDefaults(); }
+CModbusParam::CModbusParam()
+{
+    SetDefaults();
+}
 
 void CModbusParam::SetDefaults()
 {
     m_nValue = 0;
-    m_bytes = {255, 0, 0, 0};
+    m_bytes = { 255, 0, 0, 0 };
 }
 
 void CModbusParam::Serialize(CArchive& ar)

@@ -5,9 +5,15 @@
 #include "model/CArchive.h"
 #include "model/CProgrammVersion.h"
 
-CObjContainer::CObjContainer(Profile& profile) : m_profile(profile) {}
+CObjContainer::CObjContainer(Profile& profile)
+    : m_profile(profile)
+{
+}
 
-CObjContainer::~CObjContainer() { DeleteAll(); }
+CObjContainer::~CObjContainer()
+{
+    DeleteAll();
+}
 
 std::size_t CObjContainer::Bucket(std::string_view name)
 {
@@ -34,7 +40,7 @@ void CObjContainer::SetAt(Map& map, const std::string& name, std::unique_ptr<COr
             return;
         }
     }
-    bucket.insert(last ? bucket.end() : bucket.begin(), Entry {name, std::move(obj)});
+    bucket.insert(last ? bucket.end() : bucket.begin(), Entry { name, std::move(obj) });
 }
 
 uint32_t CObjContainer::TotalBlockSize() const
@@ -73,7 +79,10 @@ COrvaObj* CObjContainer::AddObject(const CClassDescriptor& cls)
     return obj;
 }
 
-COrvaObj* CObjContainer::FindObject(const CClassDescriptor& cls) const { return Lookup(m_map, cls.name); }
+COrvaObj* CObjContainer::FindObject(const CClassDescriptor& cls) const
+{
+    return Lookup(m_map, cls.name);
+}
 
 void CObjContainer::DeleteAll()
 {
@@ -270,8 +279,20 @@ void CObjContainer::Redo()
     obj->LinkPrintItem();
 }
 
-void CObjContainer::ClearRedo() { m_redo.clear(); }
-void CObjContainer::ClearUndo() { m_undo.clear(); }
+void CObjContainer::ClearRedo()
+{
+    m_redo.clear();
+}
+void CObjContainer::ClearUndo()
+{
+    m_undo.clear();
+}
 
-int CObjContainer::GetUndoCount() const { return m_nDepth != 0 ? static_cast<int>(m_undo.size()) : 0; }
-int CObjContainer::GetRedoCount() const { return m_nDepth != 0 ? static_cast<int>(m_redo.size()) : 0; }
+int CObjContainer::GetUndoCount() const
+{
+    return m_nDepth != 0 ? static_cast<int>(m_undo.size()) : 0;
+}
+int CObjContainer::GetRedoCount() const
+{
+    return m_nDepth != 0 ? static_cast<int>(m_redo.size()) : 0;
+}

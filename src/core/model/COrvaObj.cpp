@@ -28,7 +28,10 @@ bool COrvaObj::Assign(const COrvaObj& other)
     return true;
 }
 
-std::string COrvaObj::GetDisplayName(const CServices& services) const { return services.LoadResString(21552); }
+std::string COrvaObj::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(21552);
+}
 
 COrvaObj* COrvaObj::FindObject(const CClassDescriptor& cls) const
 {
@@ -40,12 +43,12 @@ COrvaObj* COrvaObj::FindObject(const CClassDescriptor& cls) const
     return nullptr;
 }
 
-void COrvaObj::SerializeBlock(CArchive&) {}
+void COrvaObj::SerializeBlock(CArchive&) { }
 
 void COrvaObj::ShowValueError(const CServices& services, const std::string& name) const
 {
     services.ui.AppMessageBox(name + " : " + services.LoadResString(21536) + services.LoadResString(21537),
-                              MB_OK | MB_ICONEXCLAMATION);
+        MB_OK | MB_ICONEXCLAMATION);
 }
 
 void COrvaObj::DeleteChildren()

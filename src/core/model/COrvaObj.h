@@ -25,10 +25,14 @@ struct CClassDescriptor {
 #define K11_DECLARE_CLASS()                                                                                  \
 public:                                                                                                      \
     static const CClassDescriptor kClass;                                                                    \
-    const CClassDescriptor& GetClassDescriptor() const override { return kClass; }
+    const CClassDescriptor& GetClassDescriptor() const override                                              \
+    {                                                                                                        \
+        return kClass;                                                                                       \
+    }
 
 #define K11_IMPLEMENT_CLASS(cls)                                                                             \
-    const CClassDescriptor cls::kClass { #cls, 1, []() -> std::unique_ptr<COrvaObj> { return std::make_unique<cls>(); } };
+    const CClassDescriptor cls::kClass { #cls, 1,                                                            \
+        []() -> std::unique_ptr<COrvaObj> { return std::make_unique<cls>(); } };
 
 // Base of every parameter object: class record, serialization, copying from a
 // like object, lookup of sibling objects and the device window (start word
@@ -54,7 +58,7 @@ public:
     virtual int GetCheckFlag() const { return m_nCheck; }
     virtual void AddRequiredClass(const CClassDescriptor& cls) { m_required.push_back(&cls); }
     virtual COrvaObj* FindObject(const CClassDescriptor& cls) const;
-    virtual void LinkPrintItem() {}
+    virtual void LinkPrintItem() { }
     // The device window's bytes, exactly GetBlockSize() of them.
     virtual void SerializeBlock(CArchive& ar);
     virtual uint16_t GetBlockSize() const { return 0; }
@@ -62,7 +66,7 @@ public:
     void ShowValueError(const CServices& services, const std::string& name) const;
     virtual void DeleteChildren();
     virtual void CreateChildren();
-    virtual void SetDefaults() {}
+    virtual void SetDefaults() { }
 
     // text followed by blanks up to length-1 characters; longer texts unchanged.
     static std::string PadString(std::string_view text, std::size_t length);
@@ -78,11 +82,7 @@ public:
     const std::vector<std::unique_ptr<COrvaObj>>& Children() const { return m_children; }
 
     // Typed lookup of a sibling; null when absent or of another class.
-    template <class T>
-    T* Find() const
-    {
-        return dynamic_cast<T*>(FindObject(T::kClass));
-    }
+    template <class T> T* Find() const { return dynamic_cast<T*>(FindObject(T::kClass)); }
 
     // A free-standing copy of this object with the same version reference.
     std::unique_ptr<COrvaObj> Clone() const;

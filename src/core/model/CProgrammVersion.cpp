@@ -15,7 +15,7 @@ struct SupportedDevice {
     const char* eNumber;
     int32_t format;
 };
-constexpr SupportedDevice kSupported[] = {{"736.01.xx ", "            ", 5}};
+constexpr SupportedDevice kSupported[] = { { "736.01.xx ", "            ", 5 } };
 
 void StopBox(const CServices* services, const std::string& text)
 {
@@ -23,11 +23,17 @@ void StopBox(const CServices* services, const std::string& text)
         services->ui.AppMessageBox(text, MB_OK | MB_ICONSTOP);
 }
 
-std::string Text(const CServices* services, unsigned id) { return services ? services->LoadResString(id) : std::string(); }
+std::string Text(const CServices* services, unsigned id)
+{
+    return services ? services->LoadResString(id) : std::string();
+}
 
 } // namespace
 
-CProgrammVersion::CProgrammVersion() { SetProgramDefaults(); }
+CProgrammVersion::CProgrammVersion()
+{
+    SetProgramDefaults();
+}
 
 void CProgrammVersion::SetProgramDefaults(bool secondBrand)
 {
@@ -108,8 +114,8 @@ bool CProgrammVersion::MatchDevice(const CGeraeteKonfig& konfig, bool secondBran
     std::string e = konfig.GetENumber();
     (void)secondBrand;
     for (const SupportedDevice& dev : kSupported) {
-        bool eMatch = e == dev.eNumber
-            || (t.size() >= 5 && t[3] == '.' && t[4] == '0' && !e.empty() && e[0] == 'E');
+        bool eMatch
+            = e == dev.eNumber || (t.size() >= 5 && t[3] == '.' && t[4] == '0' && !e.empty() && e[0] == 'E');
         if (t == dev.typeNumber && eMatch) {
             m_nDevFormat = dev.format;
             m_strDevTypeNumber = PadString(dev.typeNumber, 11);
@@ -123,9 +129,9 @@ bool CProgrammVersion::MatchDevice(const CGeraeteKonfig& konfig, bool secondBran
 void CProgrammVersion::ShowVersionError(const CServices& services) const
 {
     services.ui.AppMessageBox(services.LoadResString(21328) + " " + cp1252::ToUtf8(m_strTypeNumber) + " "
-                                  + services.LoadResString(21329) + " " + cp1252::ToUtf8(GetVersionText()) + " "
-                                  + services.LoadResString(21330) + services.LoadResString(21331),
-                              MB_OK | MB_ICONSTOP);
+            + services.LoadResString(21329) + " " + cp1252::ToUtf8(GetVersionText()) + " "
+            + services.LoadResString(21330) + services.LoadResString(21331),
+        MB_OK | MB_ICONSTOP);
 }
 
 bool CProgrammVersion::CheckRelease(const CProgrammVersion& program, const CServices* services) const
@@ -155,8 +161,9 @@ bool CProgrammVersion::IsCompatible(const CProgrammVersion& program, const CServ
     bool ok = true;
     if (program.IsSameDeviceName(m_strDeviceName)) {
         if (!program.IsSameENumber(m_strENumber)) {
-            StopBox(services, Text(services, 21334) + " " + Text(services, 21335) + cp1252::ToUtf8(m_strENumber) + " "
-                        + Text(services, 21336));
+            StopBox(services,
+                Text(services, 21334) + " " + Text(services, 21335) + cp1252::ToUtf8(m_strENumber) + " "
+                    + Text(services, 21336));
             ok = false;
         }
     } else {

@@ -11,7 +11,10 @@ CTagNrData::CTagNrData()
     LinkPrintItem();
 }
 
-std::string CTagNrData::GetDisplayName(const CServices& services) const { return services.LoadResString(22064); }
+std::string CTagNrData::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(22064);
+}
 
 bool CTagNrData::Assign(const COrvaObj& other)
 {

@@ -9,9 +9,15 @@
 
 K11_IMPLEMENT_CLASS(CTagNrKopf)
 
-CTagNrKopf::CTagNrKopf() { SetDefaults(); }
+CTagNrKopf::CTagNrKopf()
+{
+    SetDefaults();
+}
 
-void CTagNrKopf::SetDefaults() { m_tag.fill('?'); }
+void CTagNrKopf::SetDefaults()
+{
+    m_tag.fill('?');
+}
 
 void CTagNrKopf::Serialize(CArchive& ar)
 {

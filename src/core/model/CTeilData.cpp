@@ -4,7 +4,10 @@
 
 K11_IMPLEMENT_CLASS(CTeilData)
 
-void CTeilData::SerializeBlock(CArchive& ar) { ar.SerializeBytes(m_data.data(), m_nLength); }
+void CTeilData::SerializeBlock(CArchive& ar)
+{
+    ar.SerializeBytes(m_data.data(), m_nLength);
+}
 
 bool CTeilData::SetLength(uint16_t length)
 {

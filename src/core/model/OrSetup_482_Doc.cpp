@@ -29,8 +29,13 @@ namespace {
 constexpr const char* kDamaged = "Unerwartetes Dateiformat.";
 
 const CClassDescriptor* const kRegistered[] = {
-    &CGeraeteKonfig::kClass, &CKonfigParamData::kClass, &CKundLinData::kClass, &CTagNrData::kClass,
-    &CEingangData::kClass,   &CAusgangData::kClass,     &CKundLinMani::kClass,
+    &CGeraeteKonfig::kClass,
+    &CKonfigParamData::kClass,
+    &CKundLinData::kClass,
+    &CTagNrData::kClass,
+    &CEingangData::kClass,
+    &CAusgangData::kClass,
+    &CKundLinMani::kClass,
 };
 
 std::string FileTitle(const std::string& path)
@@ -81,7 +86,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
         err = errno;
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
     ::fchmod(fd, mode);
     std::size_t done = 0;
@@ -127,13 +132,22 @@ bool CanOpenReadWrite(const std::string& path)
 } // namespace
 
 OrSetup_482_Doc::OrSetup_482_Doc(CServices& services, SetupDocHost* host, TransferController* transfer)
-    : m_services(services), m_pHost(host), m_pTransfer(transfer), m_objects(services.profile)
+    : m_services(services)
+    , m_pHost(host)
+    , m_pTransfer(transfer)
+    , m_objects(services.profile)
 {
 }
 
-bool OrSetup_482_Doc::IsSecondBrand() const { return IsForeignLanguage(m_services.strings); }
+bool OrSetup_482_Doc::IsSecondBrand() const
+{
+    return IsForeignLanguage(m_services.strings);
+}
 
-std::string OrSetup_482_Doc::AppName() const { return ProductTitle(IsSecondBrand()); }
+std::string OrSetup_482_Doc::AppName() const
+{
+    return ProductTitle(IsSecondBrand());
+}
 
 void OrSetup_482_Doc::SetOrigin(bool isNew, bool fromDevice, bool fromFile)
 {
@@ -142,7 +156,10 @@ void OrSetup_482_Doc::SetOrigin(bool isNew, bool fromDevice, bool fromFile)
     m_bFromFile = fromFile;
 }
 
-void OrSetup_482_Doc::DeleteContents() { m_objects.DeleteAll(); }
+void OrSetup_482_Doc::DeleteContents()
+{
+    m_objects.DeleteAll();
+}
 
 bool OrSetup_482_Doc::OnNewDocument()
 {
@@ -293,7 +310,8 @@ bool OrSetup_482_Doc::SaveModified()
 {
     if (!IsModified())
         return true;
-    int answer = m_services.ui.AppMessageBox(m_services.LoadResString(21617), MB_YESNOCANCEL | MB_ICONQUESTION);
+    int answer
+        = m_services.ui.AppMessageBox(m_services.LoadResString(21617), MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return false;
     if (answer == IDNO)
@@ -345,8 +363,9 @@ bool OrSetup_482_Doc::OnLibrarySave()
     if (!CanOpenReadWrite(path)) {
         path = m_pHost ? m_pHost->PromptLibrarySave() : std::string();
         if (path.empty()) {
-            m_services.ui.AppMessageBox(m_services.LoadResString(21632) + "\n\n" + m_services.LoadResString(21633),
-                                        MB_OK | MB_ICONEXCLAMATION);
+            m_services.ui.AppMessageBox(
+                m_services.LoadResString(21632) + "\n\n" + m_services.LoadResString(21633),
+                MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     }
@@ -425,7 +444,7 @@ void OrSetup_482_Doc::BeginChange(const CClassDescriptor& cls)
 }
 
 bool OrSetup_482_Doc::EditObject(const CClassDescriptor& undoClass, const std::function<bool()>& dialog,
-                                 const std::function<void()>& afterOk)
+    const std::function<void()>& afterOk)
 {
     BeginChange(undoClass);
     if (!dialog())
@@ -472,10 +491,10 @@ std::pair<std::string, bool> OrSetup_482_Doc::MenuText(unsigned firstId, int cou
 {
     // firstId: the command's name, then the shortcut, then "not possible" with the shortcut.
     if (count > 0 && top)
-        return {m_services.LoadResString(firstId) + ": " + top->GetDisplayName(m_services)
-                    + m_services.LoadResString(firstId + 1),
-                true};
-    return {m_services.LoadResString(firstId) + m_services.LoadResString(firstId + 2), false};
+        return { m_services.LoadResString(firstId) + ": " + top->GetDisplayName(m_services)
+                + m_services.LoadResString(firstId + 1),
+            true };
+    return { m_services.LoadResString(firstId) + m_services.LoadResString(firstId + 2), false };
 }
 
 std::pair<std::string, bool> OrSetup_482_Doc::GetUndoMenuText() const
@@ -516,8 +535,8 @@ bool OrSetup_482_Doc::OnSend()
     auto table = dynamic_cast<CKundLinData*>(m_objects.FindObject(CKundLinData::kClass));
     if (konfig && konfig->IsCustomerLinearization() && (!table || !table->IsDefined())) {
         m_services.ui.AppMessageBox(m_services.LoadResString(21623) + m_services.LoadResString(21624)
-                                        + m_services.LoadResString(21625),
-                                    MB_OK);
+                + m_services.LoadResString(21625),
+            MB_OK);
         return false;
     }
     if (!m_pTransfer->Recompute(m_objects))

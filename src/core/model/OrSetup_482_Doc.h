@@ -26,8 +26,8 @@ public:
     // Setup files are a few kilobytes; anything far larger is not one.
     static constexpr std::size_t kMaxFileSize = 1 << 20;
 
-    explicit OrSetup_482_Doc(CServices& services, SetupDocHost* host = nullptr,
-                             TransferController* transfer = nullptr);
+    explicit OrSetup_482_Doc(
+        CServices& services, SetupDocHost* host = nullptr, TransferController* transfer = nullptr);
 
     std::string GetTypeName() const { return "Setup"; }
     bool OnNewDocument();
@@ -71,7 +71,7 @@ public:
     // A parameter dialog: snapshot of undoClass, the dialog (true on OK), the
     // recomputation where the command has one, then the change is recorded.
     bool EditObject(const CClassDescriptor& undoClass, const std::function<bool()>& dialog,
-                    const std::function<void()>& afterOk = {});
+        const std::function<void()>& afterOk = {});
     // The file information sheet: no snapshot.
     bool EditFileInfo(const std::function<bool()>& sheet);
 

@@ -51,7 +51,7 @@ int GermanModule::s_badAccelerators = -1;
 
 // Numbers in the text range that are data, not text numbers (file, number).
 const std::set<std::pair<std::string, unsigned>> kNotTexts = {
-    {"src/core/model/CKonfigParamData.cpp", 21613}, // default linearization table
+    { "src/core/model/CKonfigParamData.cpp", 21613 }, // default linearization table
 };
 
 void CollectCommands(const std::vector<MenuEntry>& entries, std::set<unsigned>& out)
@@ -87,7 +87,7 @@ TEST_F(GermanModule, EveryTextNumberUsedInTheSourcesExists)
         for (int n = 1; std::getline(lines, line); ++n) {
             for (std::sregex_iterator it(line.begin(), line.end(), number), end; it != end; ++it) {
                 unsigned id = static_cast<unsigned>(std::stoul(it->str()));
-                if (id < 21217 || id > 22178 || s_strings.Find(id) || kNotTexts.count({rel, id}))
+                if (id < 21217 || id > 22178 || s_strings.Find(id) || kNotTexts.count({ rel, id }))
                     continue;
                 missing.push_back(rel + ":" + std::to_string(n) + ": " + std::to_string(id));
             }
@@ -104,16 +104,18 @@ TEST_F(GermanModule, FixedTextsAndTitle)
 {
     ASSERT_NE(s_strings.Find(IDS_APP_TITLE), nullptr);
     EXPECT_FALSE(IsForeignLanguage(s_strings));
-    EXPECT_EQ(*s_strings.Find(100), "Fehler bei der OLE-Initialisierung. Überprüfen Sie, ob die "
-                                    "OLE-Bibliotheken in der richtigen Version vorliegen.");
-    for (unsigned id : {61440u, 61442u, 61224u})
+    EXPECT_EQ(*s_strings.Find(100),
+        "Fehler bei der OLE-Initialisierung. Überprüfen Sie, ob die "
+        "OLE-Bibliotheken in der richtigen Version vorliegen.");
+    for (unsigned id : { 61440u, 61442u, 61224u })
         EXPECT_NE(s_strings.Find(id), nullptr) << id;
 }
 
 TEST_F(GermanModule, FormatTextsHaveTheirPlaceholders)
 {
     // Texts the program fills with printf-style arguments.
-    const std::pair<unsigned, int> formats[] = {{21333, 1}, {21581, 1}, {21888, 1}, {21889, 1}, {22088, 2}};
+    const std::pair<unsigned, int> formats[]
+        = { { 21333, 1 }, { 21581, 1 }, { 21888, 1 }, { 21889, 1 }, { 22088, 2 } };
     for (auto [id, count] : formats) {
         const std::string* s = s_strings.Find(id);
         ASSERT_NE(s, nullptr) << id;
@@ -129,7 +131,7 @@ TEST_F(GermanModule, FormatTextsHaveTheirPlaceholders)
 
 TEST_F(GermanModule, FramesHaveMenusToolbarsAndPictures)
 {
-    for (unsigned id : {1004u, 1003u}) {
+    for (unsigned id : { 1004u, 1003u }) {
         ASSERT_TRUE(s_menus.count(id)) << "menu " << id;
         ASSERT_TRUE(s_toolbars.count(id)) << "toolbar " << id;
         std::set<unsigned> menuCommands;
@@ -139,12 +141,12 @@ TEST_F(GermanModule, FramesHaveMenusToolbarsAndPictures)
                 continue;
             EXPECT_TRUE(fs::exists(kLang / "images" / ("cmd_" + std::to_string(b.command) + ".png")))
                 << "picture of toolbar button " << b.command;
-            EXPECT_TRUE(menuCommands.count(b.command)) << "toolbar " << id << " button " << b.command
-                                                       << " has no menu entry";
+            EXPECT_TRUE(menuCommands.count(b.command))
+                << "toolbar " << id << " button " << b.command << " has no menu entry";
         }
     }
     EXPECT_TRUE(s_accelerators.count(1004));
-    for (const char* image : {"bmp_297", "bmp_298", "bmp_303", "bmp_305", "bmp_306", "bmp_1005", "bmp_1006",
-                              "bmp_1007", "icon_2", "icon_1004"})
+    for (const char* image : { "bmp_297", "bmp_298", "bmp_303", "bmp_305", "bmp_306", "bmp_1005", "bmp_1006",
+             "bmp_1007", "icon_2", "icon_1004" })
         EXPECT_TRUE(fs::exists(kLang / "images" / (std::string(image) + ".png"))) << image;
 }

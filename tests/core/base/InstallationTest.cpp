@@ -33,7 +33,8 @@ TEST(Installation, NameIsUpperCaseHexOfTextPlusThreeBytes)
     const std::string name = installation::ScrambledName(ident);
     ASSERT_EQ(name.size(), 42u);
     for (char c : name)
-        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c)) && !std::islower(static_cast<unsigned char>(c)))
+        EXPECT_TRUE(
+            std::isxdigit(static_cast<unsigned char>(c)) && !std::islower(static_cast<unsigned char>(c)))
             << name;
     EXPECT_EQ(Unscramble(name, installation::kScrambleKey), ident);
 }
@@ -41,7 +42,8 @@ TEST(Installation, NameIsUpperCaseHexOfTextPlusThreeBytes)
 TEST(Installation, NameIsStableForEveryReaderOfTheList)
 {
     // Other programs look for exactly this name; a change of key or steps breaks them.
-    EXPECT_EQ(installation::ScrambledName("736.01.xx_1.09_049"), "111510081617085E5E791708161F7916121F2B2F22");
+    EXPECT_EQ(
+        installation::ScrambledName("736.01.xx_1.09_049"), "111510081617085E5E791708161F7916121F2B2F22");
 }
 
 TEST(Installation, TooShortTextGivesNoName)
@@ -67,7 +69,7 @@ TEST(Installation, KeyComesFromTheSharedProfile)
     MemProfile shared;
     shared.WriteString("Zuvav_Key", "Key", "01020304");
     ASSERT_TRUE(AnnounceInstallation(shared, installation::Identification()));
-    const std::string name = installation::ScrambledName(installation::Identification(), {1, 2, 3, 4});
+    const std::string name = installation::ScrambledName(installation::Identification(), { 1, 2, 3, 4 });
     EXPECT_EQ(shared.GetInt("Zuvav_Strings", name, 0), 1);
 
     shared.WriteString("Zuvav_Key", "Key", "zz");

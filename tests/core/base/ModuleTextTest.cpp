@@ -7,9 +7,10 @@ TEST(ModuleText, StringTableKeepsTextsExactlyAndDecodesEscapes)
 {
     StringTable t;
     int bad = -1;
-    EXPECT_TRUE(ParseStringTable("# comment\r\n\n21304\tZeit\\nEnde\t \r\n21627\t\\tStrg+Z\n21310\tVorgang: \n"
-                                 "100\tC:\\\\pfad\\x\n",
-                                 t, &bad));
+    EXPECT_TRUE(
+        ParseStringTable("# comment\r\n\n21304\tZeit\\nEnde\t \r\n21627\t\\tStrg+Z\n21310\tVorgang: \n"
+                         "100\tC:\\\\pfad\\x\n",
+            t, &bad));
     EXPECT_EQ(bad, 0);
     EXPECT_EQ(*t.Find(21304), "Zeit\nEnde\t ");
     EXPECT_EQ(*t.Find(21627), "\tStrg+Z");
@@ -30,9 +31,10 @@ TEST(ModuleText, MenusNestByTabs)
 {
     MenuTable menus;
     int bad = -1;
-    ASSERT_TRUE(ParseMenus("[1004]\n&Datei\n\t57600\t&Neu\\tStrg+N\n\t-\n\tUnter\n\t\t1\tEins\n\t57665\tEnde\n"
-                           "&Hilfe\n\t57664\tInfo\n[1003]\n&Datei\n",
-                           menus, &bad));
+    ASSERT_TRUE(
+        ParseMenus("[1004]\n&Datei\n\t57600\t&Neu\\tStrg+N\n\t-\n\tUnter\n\t\t1\tEins\n\t57665\tEnde\n"
+                   "&Hilfe\n\t57664\tInfo\n[1003]\n&Datei\n",
+            menus, &bad));
     EXPECT_EQ(bad, 0);
     const auto& m = menus.at(1004);
     ASSERT_EQ(m.size(), 2u);
@@ -52,7 +54,8 @@ TEST(ModuleText, MenuLinesOutsideAMenuOrTooDeepAreBad)
 {
     MenuTable menus;
     int bad = 0;
-    EXPECT_FALSE(ParseMenus("\t1\tvor dem Kopf\n[1004]\n\t\t2\tzu tief\n&Datei\n\tx\ty\n[abc]\n", menus, &bad));
+    EXPECT_FALSE(
+        ParseMenus("\t1\tvor dem Kopf\n[1004]\n\t\t2\tzu tief\n&Datei\n\tx\ty\n[abc]\n", menus, &bad));
     EXPECT_EQ(bad, 4);
 }
 

@@ -18,20 +18,20 @@ struct DefaultCase {
 };
 
 const DefaultCase kCases[] = {
-    {"Landessprache", "Name", std::string(), std::string("Deutsch"), std::string("English")},
-    {"Landessprache", "DLL", std::string(), std::string("QSNK11_D.DLL"), std::string("QSNK11_E.DLL")},
-    {"Landessprache", "Hilfe", std::string(), std::string("QSNK11_D.HLP"), std::string("QSNK11_E.HLP")},
-    {"Sprachen_DLLs", "Anzahl", 0, 1, 2},
-    {"Sprachen_DLLs", "Name0", std::string(), std::string("Deutsch"), std::string("English")},
-    {"Sprachen_DLLs", "DLL0", std::string(), std::string("QSNK11_D.DLL"), std::string("QSNK11_E.DLL")},
-    {"Sprachen_DLLs", "Hilfe0", std::string(), std::string("QSNK11_D.HLP"), std::string("QSNK11_E.HLP")},
-    {"Setup-Protokoll", "COM", -2, -1, 3},
-    {"Settings", "ProgramStyle", -1, 0, 1},
-    {"Settings", "UNDO", -1, 10, 0},
-    {"Zugriff", "Passwort", std::string(), std::string(), std::string("geheim")},
-    {"Settings", "LastVisited", std::string(), std::string("/opt/k11/setdaten"), std::string("/home/u")},
-    {"Geraete_Bibliothek", "DIR", std::string(), std::string("/opt/k11/setdaten"), std::string("/srv/lib")},
-    {"Geraete_Bibliothek", "BASENAME", std::string(), std::string("$$"), std::string("AB")},
+    { "Landessprache", "Name", std::string(), std::string("Deutsch"), std::string("English") },
+    { "Landessprache", "DLL", std::string(), std::string("QSNK11_D.DLL"), std::string("QSNK11_E.DLL") },
+    { "Landessprache", "Hilfe", std::string(), std::string("QSNK11_D.HLP"), std::string("QSNK11_E.HLP") },
+    { "Sprachen_DLLs", "Anzahl", 0, 1, 2 },
+    { "Sprachen_DLLs", "Name0", std::string(), std::string("Deutsch"), std::string("English") },
+    { "Sprachen_DLLs", "DLL0", std::string(), std::string("QSNK11_D.DLL"), std::string("QSNK11_E.DLL") },
+    { "Sprachen_DLLs", "Hilfe0", std::string(), std::string("QSNK11_D.HLP"), std::string("QSNK11_E.HLP") },
+    { "Setup-Protokoll", "COM", -2, -1, 3 },
+    { "Settings", "ProgramStyle", -1, 0, 1 },
+    { "Settings", "UNDO", -1, 10, 0 },
+    { "Zugriff", "Passwort", std::string(), std::string(), std::string("geheim") },
+    { "Settings", "LastVisited", std::string(), std::string("/opt/k11/setdaten"), std::string("/home/u") },
+    { "Geraete_Bibliothek", "DIR", std::string(), std::string("/opt/k11/setdaten"), std::string("/srv/lib") },
+    { "Geraete_Bibliothek", "BASENAME", std::string(), std::string("$$"), std::string("AB") },
 };
 
 void Write(MemProfile& p, const DefaultCase& c, const MemProfile::Value& v)

@@ -11,7 +11,7 @@ struct ServicesFixture : ::testing::Test {
     StringTable strings;
     RecordingInteraction ui;
     FakeClock clock;
-    CServices services{profile, strings, ui, clock, "/opt/k11/"};
+    CServices services { profile, strings, ui, clock, "/opt/k11/" };
 };
 
 } // namespace

@@ -56,23 +56,23 @@ TEST(KonfigParamData, RangeAndOffsetSetters)
         int16_t word;
     };
     const Case cases[] = {
-        {"unchecked far below", 0, 1, 0, false, -300, false, true, -3000},
-        {"checked below Pt100", 1, 1, 0, false, -300, false, false, 0},
-        {"checked at upper limit", 1, 1, 0, false, 850.01, false, true, 8500},
-        {"negative rounds half up", 0, 1, 0, false, -12.77, false, true, -128},
-        {"half-way tenth rounds up", 1, 1, 0, false, 0.35, false, true, 4},
-        {"negative half-way tenth rounds up", 0, 1, 0, false, -299.95, false, true, -2999},
-        {"Fahrenheit entry", 1, 1, 0, false, 212, true, true, 1000},
-        {"beyond the word", 0, 1, 0, false, 4000, false, false, 0},
-        {"not a number", 0, 1, 0, false, NAN, false, false, 0},
-        {"type S lower limit", 1, 0, 7, false, -50, false, true, -500},
-        {"type S below", 1, 0, 7, false, -50.1, false, false, 0},
-        {"offset inside Pt100 margin", 1, 1, 0, true, 902.5, false, true, 9025},
-        {"offset beyond Pt100 margin", 1, 1, 0, true, 902.6, false, false, 0},
-        {"offset Fahrenheit is a difference", 1, 1, 0, true, 18, true, true, 100},
-        {"offset not below -273", 1, 0, 13, true, -273.1, false, false, 0},
-        {"offset unchecked", 0, 1, 0, true, -1000, false, true, -10000},
-        {"offset half-way tenth rounds up", 1, 1, 0, true, 1.15, false, true, 12},
+        { "unchecked far below", 0, 1, 0, false, -300, false, true, -3000 },
+        { "checked below Pt100", 1, 1, 0, false, -300, false, false, 0 },
+        { "checked at upper limit", 1, 1, 0, false, 850.01, false, true, 8500 },
+        { "negative rounds half up", 0, 1, 0, false, -12.77, false, true, -128 },
+        { "half-way tenth rounds up", 1, 1, 0, false, 0.35, false, true, 4 },
+        { "negative half-way tenth rounds up", 0, 1, 0, false, -299.95, false, true, -2999 },
+        { "Fahrenheit entry", 1, 1, 0, false, 212, true, true, 1000 },
+        { "beyond the word", 0, 1, 0, false, 4000, false, false, 0 },
+        { "not a number", 0, 1, 0, false, NAN, false, false, 0 },
+        { "type S lower limit", 1, 0, 7, false, -50, false, true, -500 },
+        { "type S below", 1, 0, 7, false, -50.1, false, false, 0 },
+        { "offset inside Pt100 margin", 1, 1, 0, true, 902.5, false, true, 9025 },
+        { "offset beyond Pt100 margin", 1, 1, 0, true, 902.6, false, false, 0 },
+        { "offset Fahrenheit is a difference", 1, 1, 0, true, 18, true, true, 100 },
+        { "offset not below -273", 1, 0, 13, true, -273.1, false, false, 0 },
+        { "offset unchecked", 0, 1, 0, true, -1000, false, true, -10000 },
+        { "offset half-way tenth rounds up", 1, 1, 0, true, 1.15, false, true, 12 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +83,8 @@ TEST(KonfigParamData, RangeAndOffsetSetters)
         k.SetCheckFlag(c.check);
         bool ok = c.offset ? k.SetOffset(c.value, c.inF) : k.SetRangeStart(c.value, c.inF);
         EXPECT_EQ(ok, c.accepted);
-        EXPECT_EQ(WordAt(k, c.offset ? CKonfigParamData::kOffOffset : CKonfigParamData::kOffRangeStart), c.word);
+        EXPECT_EQ(
+            WordAt(k, c.offset ? CKonfigParamData::kOffOffset : CKonfigParamData::kOffRangeStart), c.word);
         if (!c.offset) {
             EXPECT_EQ(k.SetRangeEnd(c.value, c.inF), c.accepted);
             EXPECT_EQ(WordAt(k, CKonfigParamData::kOffRangeEnd), c.accepted ? c.word : 1000);
@@ -234,14 +235,14 @@ TEST(KonfigParamData, TagNumberCountsWindows1252Characters)
         std::string stored;
     };
     const Case cases[] = {
-        {"AB", true, "AB        "},
-        {"0123456789", true, "0123456789"},
-        {"01234567890", false, "??        "},
-        {"ÄÖÜäöüß€µ°", true, "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\x80\xB5\xB0"},
-        {"ÄÖÜäöüß€µ°x", false, "??        "},
-        {"", false, "??        "},
-        {"   ", false, "??        "},
-        {"TT日本", false, "??        "},
+        { "AB", true, "AB        " },
+        { "0123456789", true, "0123456789" },
+        { "01234567890", false, "??        " },
+        { "ÄÖÜäöüß€µ°", true, "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\x80\xB5\xB0" },
+        { "ÄÖÜäöüß€µ°x", false, "??        " },
+        { "", false, "??        " },
+        { "   ", false, "??        " },
+        { "TT日本", false, "??        " },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -16,7 +16,7 @@ struct ModelTestEnv {
     StringTable strings;
     RecordingInteraction ui;
     FakeClock clock;
-    CServices services {profile, strings, ui, clock, "/nonexistent/"};
+    CServices services { profile, strings, ui, clock, "/nonexistent/" };
 
     ModelTestEnv()
     {
@@ -28,6 +28,9 @@ struct ModelTestEnv {
     }
 };
 
-inline std::string FixturePath(const std::string& name) { return std::string(K11_FIXTURES_DIR) + "/model/" + name; }
+inline std::string FixturePath(const std::string& name)
+{
+    return std::string(K11_FIXTURES_DIR) + "/model/" + name;
+}
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& data);

@@ -47,12 +47,15 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> list)
     return v;
 }
 
-void Append(std::vector<uint8_t>& v, std::string_view s) { v.insert(v.end(), s.begin(), s.end()); }
+void Append(std::vector<uint8_t>& v, std::string_view s)
+{
+    v.insert(v.end(), s.begin(), s.end());
+}
 
 // The object record of a new class: tag, schema 1, name.
 std::vector<uint8_t> NewClass(std::string_view name)
 {
-    std::vector<uint8_t> v = Bytes({0xFF, 0xFF, 0x01, 0x00, static_cast<int>(name.size()), 0x00});
+    std::vector<uint8_t> v = Bytes({ 0xFF, 0xFF, 0x01, 0x00, static_cast<int>(name.size()), 0x00 });
     Append(v, name);
     return v;
 }
@@ -60,7 +63,7 @@ std::vector<uint8_t> NewClass(std::string_view name)
 std::size_t Find(const std::vector<uint8_t>& data, std::string_view what, std::size_t from = 0)
 {
     auto it = std::search(data.begin() + static_cast<long>(from), data.end(), what.begin(), what.end(),
-                          [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
+        [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
     return it == data.end() ? std::string::npos : static_cast<std::size_t>(it - data.begin());
 }
 
@@ -86,10 +89,13 @@ TEST(SetupFile, NewDocumentWritesTheReferenceLayout)
     EXPECT_EQ(data, ReadBytes(FixturePath("new-setup.736")));
 
     // Tag header: null version reference, tag number padded with blanks.
-    EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + 12), Bytes({0, 0, '?', '?', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}));
+    EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + 12),
+        Bytes({ 0, 0, '?', '?', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ' }));
 
     // File information: zero-terminated, blank-padded fields; trailing values zero.
-    auto info = [&](std::size_t off, std::size_t n) { return std::string(data.begin() + 12 + off, data.begin() + 12 + off + n); };
+    auto info = [&](std::size_t off, std::size_t n) {
+        return std::string(data.begin() + 12 + off, data.begin() + 12 + off + n);
+    };
     EXPECT_EQ(info(0, 11), std::string("qSN K11 pt\0", 11));
     EXPECT_EQ(info(11, 11), std::string("736.01.xx \0", 11));
     EXPECT_EQ(info(22, 5), std::string("1.09\0", 5));
@@ -99,11 +105,12 @@ TEST(SetupFile, NewDocumentWritesTheReferenceLayout)
     EXPECT_EQ(info(62, 41), std::string(40, ' ') + '\0');
     EXPECT_EQ(info(226, 38), std::string(38, ' '));
     EXPECT_EQ(info(264, 3), std::string(3, '\0'));
-    EXPECT_TRUE(std::all_of(data.begin() + 279, data.begin() + kContainerAt, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(data.begin() + 279, data.begin() + kContainerAt, [](uint8_t b) { return b == 0; }));
 
     // Container: version object, count 8, entries in bucket order.
     std::vector<uint8_t> expect = NewClass("CProgrammVersion");
-    for (uint8_t b : Bytes({0, 0, 5, 0, 1, 0, 4}))
+    for (uint8_t b : Bytes({ 0, 0, 5, 0, 1, 0, 4 }))
         expect.push_back(b);
     Append(expect, "1.09");
     expect.push_back(10);
@@ -133,9 +140,10 @@ TEST(SetupFile, NewDocumentWritesTheReferenceLayout)
     entry("CTagNrData", false, {});
     entry("CProgrammVersion", true, {});
     entry("CKundLinData", false, std::vector<uint8_t>(table.GetBlock().begin(), table.GetBlock().end()));
-    entry("CGeraeteKonfig", false, {0, 0});
+    entry("CGeraeteKonfig", false, { 0, 0 });
     entry("CKundLinMani", false, {});
-    entry("CKonfigParamData", false, std::vector<uint8_t>(konfig.GetBlock().begin(), konfig.GetBlock().end()));
+    entry(
+        "CKonfigParamData", false, std::vector<uint8_t>(konfig.GetBlock().begin(), konfig.GetBlock().end()));
     entry("CAusgangData", false, {});
     entry("CEingangData", false, {});
     EXPECT_EQ(std::vector<uint8_t>(data.begin() + kContainerAt, data.end()), expect);
@@ -152,9 +160,10 @@ TEST(SetupFile, MapEntriesComeInBucketOrder)
         names.push_back(name);
         buckets.push_back(CObjContainer::Bucket(name));
     }
-    EXPECT_EQ(names, (std::vector<std::string> {"CTagNrData", "CProgrammVersion", "CKundLinData", "CGeraeteKonfig",
-                                                "CKundLinMani", "CKonfigParamData", "CAusgangData", "CEingangData"}));
-    EXPECT_EQ(buckets, (std::vector<std::size_t> {3, 4, 5, 7, 10, 11, 12, 16}));
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "CTagNrData", "CProgrammVersion", "CKundLinData", "CGeraeteKonfig",
+            "CKundLinMani", "CKonfigParamData", "CAusgangData", "CEingangData" }));
+    EXPECT_EQ(buckets, (std::vector<std::size_t> { 3, 4, 5, 7, 10, 11, 12, 16 }));
 }
 
 TEST(SetupFile, LoadingAndSavingUnchangedGivesIdenticalBytes)
@@ -168,7 +177,7 @@ TEST(SetupFile, LoadingAndSavingUnchangedGivesIdenticalBytes)
     ASSERT_TRUE(edited.GetDateiInfoText().SetText("Kommentar\r\nzweite Zeile €"));
     auto mani = edited.GetObjects().FindObject(CKundLinMani::kClass);
     ASSERT_TRUE(static_cast<CKundLinMani*>(mani)->SetValue(18.5, 0));
-    for (const auto& file : {ReadBytes(FixturePath("new-setup.736")), edited.SaveToBytes()}) {
+    for (const auto& file : { ReadBytes(FixturePath("new-setup.736")), edited.SaveToBytes() }) {
         OrSetup_482_Doc doc(env.services);
         ASSERT_NO_THROW(doc.LoadFromBytes(file));
         EXPECT_EQ(doc.SaveToBytes(), file);
@@ -182,16 +191,16 @@ TEST(SetupFile, EntriesSharingABucketSaveInTheOrderRead)
     // of the two entries loads and saves unchanged.
     ModelTestEnv env;
     const std::vector<uint8_t> good = NewFileBytes(env);
-    std::vector<uint8_t> modbus = Bytes({12});
+    std::vector<uint8_t> modbus = Bytes({ 12 });
     Append(modbus, "CModbusParam");
     for (uint8_t b : NewClass("CModbusParam"))
         modbus.push_back(b);
-    for (uint8_t b : Bytes({0x02, 0x00, 1, 2, 3, 4, 5, 6, 7, 8}))
+    for (uint8_t b : Bytes({ 0x02, 0x00, 1, 2, 3, 4, 5, 6, 7, 8 }))
         modbus.push_back(b);
     ASSERT_EQ(CObjContainer::Bucket("CModbusParam"), CObjContainer::Bucket("CKonfigParamData"));
     std::size_t konfig = Find(good, "CKonfigParamData") - 1;
     std::size_t after = Find(good, "CAusgangData") - 1;
-    for (std::size_t at : {konfig, after}) {
+    for (std::size_t at : { konfig, after }) {
         SCOPED_TRACE(at == konfig ? "before" : "after");
         std::vector<uint8_t> data = good;
         data.insert(data.begin() + static_cast<long>(at), modbus.begin(), modbus.end());
@@ -218,7 +227,7 @@ TEST(SetupFile, FileLackingAnEntryGetsTheDefaultObject)
 {
     ModelTestEnv env;
     std::vector<uint8_t> data = NewFileBytes(env);
-    std::vector<uint8_t> entry = Bytes({12});
+    std::vector<uint8_t> entry = Bytes({ 12 });
     Append(entry, "CKundLinMani");
     for (uint8_t b : NewClass("CKundLinMani"))
         entry.push_back(b);
@@ -248,9 +257,10 @@ TEST(SetupFile, IncompatibleVersionsAreRefusedWithTheirOwnMessage)
         std::string firstMessage;
     };
     std::vector<Case> cases = {
-        {"format 6", [](auto& d, std::size_t at) { d[at] = 6; }, "<21328>"},
-        {"release 0", [](auto& d, std::size_t at) { d[at + 2] = 0; }, "<21332>"},
-        {"other brand", [](auto& d, std::size_t at) { std::memcpy(&d[at + 10], "RA-X K11pt", 10); }, "<21333>"},
+        { "format 6", [](auto& d, std::size_t at) { d[at] = 6; }, "<21328>" },
+        { "release 0", [](auto& d, std::size_t at) { d[at + 2] = 0; }, "<21332>" },
+        { "other brand", [](auto& d, std::size_t at) { std::memcpy(&d[at + 10], "RA-X K11pt", 10); },
+            "<21333>" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,52 +299,62 @@ TEST(SetupFile, DamagedDataIsRefusedWithoutCrashing)
         CArchiveException::Cause cause;
     };
     std::vector<Case> cases = {
-        {"empty", [](auto& d) { d.clear(); }, CArchiveException::endOfFile},
-        {"unknown class", [&](auto& d) { d[tableRecord + 11] = 'X'; }, CArchiveException::badClass},
-        {"wrong schema", [&](auto& d) { d[tableRecord - 4] = 2; }, CArchiveException::badSchema},
+        { "empty", [](auto& d) { d.clear(); }, CArchiveException::endOfFile },
+        { "unknown class", [&](auto& d) { d[tableRecord + 11] = 'X'; }, CArchiveException::badClass },
+        { "wrong schema", [&](auto& d) { d[tableRecord - 4] = 2; }, CArchiveException::badSchema },
         // The table's version reference names object 9, not read yet.
-        {"reference to nothing", [&](auto& d) { d[tableRecord + 12] = 9; }, CArchiveException::badIndex},
+        { "reference to nothing", [&](auto& d) { d[tableRecord + 12] = 9; }, CArchiveException::badIndex },
         // The table's version reference names the tag view (object 4).
-        {"object of the wrong class", [&](auto& d) { d[tableRecord + 12] = 4; }, CArchiveException::badClass},
+        { "object of the wrong class", [&](auto& d) { d[tableRecord + 12] = 4; },
+            CArchiveException::badClass },
         // An entry named after another class than its object's.
-        {"entry name of another class", [&](auto& d) { d[table + 11] = 'X'; }, CArchiveException::badClass},
-        {"class reference to an object", [&](auto& d) {
-             // CProgrammVersion entry: a class reference to object 2.
-             std::size_t at = Find(d, "CProgrammVersion", version + 1) + 16;
-             d[at] = 0x02;
-             d[at + 1] = 0x80;
-         },
-         CArchiveException::badIndex},
-        {"count beyond the data", [&](auto& d) {
-             d[count] = 0xFF;
-             d[count + 1] = 0xFF;
-             d.insert(d.begin() + static_cast<long>(count) + 2, {0xFF, 0xFF, 0x00, 0x10});
-         },
-         CArchiveException::badFormat},
-        {"string length beyond the data", [&](auto& d) {
-             std::size_t at = Find(d, "CTagNrData") - 1;
-             d[at] = 0xFF;
-             d.insert(d.begin() + static_cast<long>(at) + 1, {0xFE, 0xFF});
-         },
-         CArchiveException::endOfFile},
-        {"class name length beyond the data", [&](auto& d) { d[tableRecord - 2] = 0x40; d.resize(tableRecord + 20); },
-         CArchiveException::endOfFile},
-        {"no version object", [&](auto& d) {
-             d.erase(d.begin() + static_cast<long>(kContainerAt), d.begin() + static_cast<long>(count));
-             d.insert(d.begin() + static_cast<long>(kContainerAt), {0, 0});
-         },
-         CArchiveException::badClass},
-        {"well-formed entries without a version object", [&](auto& d) {
-             d.resize(kContainerAt);
-             for (uint8_t b : Bytes({0, 0, 1, 0, 10}))
-                 d.push_back(b);
-             Append(d, "CTagNrData");
-             for (uint8_t b : NewClass("CTagNrData"))
-                 d.push_back(b);
-             d.push_back(0);
-             d.push_back(0);
-         },
-         CArchiveException::badFormat},
+        { "entry name of another class", [&](auto& d) { d[table + 11] = 'X'; }, CArchiveException::badClass },
+        { "class reference to an object",
+            [&](auto& d) {
+                // CProgrammVersion entry: a class reference to object 2.
+                std::size_t at = Find(d, "CProgrammVersion", version + 1) + 16;
+                d[at] = 0x02;
+                d[at + 1] = 0x80;
+            },
+            CArchiveException::badIndex },
+        { "count beyond the data",
+            [&](auto& d) {
+                d[count] = 0xFF;
+                d[count + 1] = 0xFF;
+                d.insert(d.begin() + static_cast<long>(count) + 2, { 0xFF, 0xFF, 0x00, 0x10 });
+            },
+            CArchiveException::badFormat },
+        { "string length beyond the data",
+            [&](auto& d) {
+                std::size_t at = Find(d, "CTagNrData") - 1;
+                d[at] = 0xFF;
+                d.insert(d.begin() + static_cast<long>(at) + 1, { 0xFE, 0xFF });
+            },
+            CArchiveException::endOfFile },
+        { "class name length beyond the data",
+            [&](auto& d) {
+                d[tableRecord - 2] = 0x40;
+                d.resize(tableRecord + 20);
+            },
+            CArchiveException::endOfFile },
+        { "no version object",
+            [&](auto& d) {
+                d.erase(d.begin() + static_cast<long>(kContainerAt), d.begin() + static_cast<long>(count));
+                d.insert(d.begin() + static_cast<long>(kContainerAt), { 0, 0 });
+            },
+            CArchiveException::badClass },
+        { "well-formed entries without a version object",
+            [&](auto& d) {
+                d.resize(kContainerAt);
+                for (uint8_t b : Bytes({ 0, 0, 1, 0, 10 }))
+                    d.push_back(b);
+                Append(d, "CTagNrData");
+                for (uint8_t b : NewClass("CTagNrData"))
+                    d.push_back(b);
+                d.push_back(0);
+                d.push_back(0);
+            },
+            CArchiveException::badFormat },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -365,8 +385,9 @@ TEST(SetupFile, DamagedDataIsRefusedWithoutCrashing)
     // Every truncation of a good file is refused.
     for (std::size_t n = 0; n < good.size(); ++n) {
         OrSetup_482_Doc doc(env.services);
-        EXPECT_THROW(doc.LoadFromBytes(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n))),
-                     CArchiveException)
+        EXPECT_THROW(
+            doc.LoadFromBytes(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n))),
+            CArchiveException)
             << n;
     }
 }
@@ -383,10 +404,12 @@ TEST(SetupFile, OpeningDamagedOrMissingFilesShowsTheFileMessage)
     ModelTestEnv base;
     std::vector<uint8_t> good = NewFileBytes(base);
     std::vector<Case> cases = {
-        {"empty.736", {}, true, "Unerwartetes Dateiformat."},
-        {"short.736", std::vector<uint8_t>(good.begin(), good.begin() + 500), true, "Unerwartetes Dateiformat."},
-        {"huge.736", std::vector<uint8_t>(OrSetup_482_Doc::kMaxFileSize + 1, 0), true, "Unerwartetes Dateiformat."},
-        {"missing.736", {}, false, "missing.736 wurde nicht gefunden."},
+        { "empty.736", {}, true, "Unerwartetes Dateiformat." },
+        { "short.736", std::vector<uint8_t>(good.begin(), good.begin() + 500), true,
+            "Unerwartetes Dateiformat." },
+        { "huge.736", std::vector<uint8_t>(OrSetup_482_Doc::kMaxFileSize + 1, 0), true,
+            "Unerwartetes Dateiformat." },
+        { "missing.736", {}, false, "missing.736 wurde nicht gefunden." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -405,7 +428,7 @@ TEST(SetupFile, SaveReplacesTheTargetOnlyWhenComplete)
     ModelTestEnv env;
     TempDir dir;
     std::string path = dir.File("anlage.736");
-    WriteBytes(path, {1, 2, 3});
+    WriteBytes(path, { 1, 2, 3 });
     OrSetup_482_Doc doc(env.services);
     doc.OnNewDocument();
     ASSERT_TRUE(doc.OnSaveDocument(path));
@@ -416,11 +439,11 @@ TEST(SetupFile, SaveReplacesTheTargetOnlyWhenComplete)
     // A folder that cannot be written: the save fails and reports it.
     fs::create_directory(dir.path / "ro");
     std::string locked = dir.File("ro/anlage.736");
-    WriteBytes(locked, {1, 2, 3});
+    WriteBytes(locked, { 1, 2, 3 });
     fs::permissions(dir.path / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     if (geteuid() != 0) {
         EXPECT_FALSE(doc.OnSaveDocument(locked));
-        EXPECT_EQ(ReadBytes(locked), Bytes({1, 2, 3}));
+        EXPECT_EQ(ReadBytes(locked), Bytes({ 1, 2, 3 }));
         EXPECT_EQ(env.ui.LastText(), "Zugriff auf anlage.736 wurde verwehrt.");
     }
     fs::permissions(dir.path / "ro", fs::perms::owner_all);

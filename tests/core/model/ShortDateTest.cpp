@@ -9,8 +9,11 @@ TEST(ShortDate, PatternGivesOrderAndSeparator)
         const char* expected;
     };
     const Case cases[] = {
-        {"dd.MM.yyyy", "12.12.2026"}, {"", "12.12.2026"},       {"M/d/yy", "03/07/2026"},
-        {"yyyy-MM-dd", "2026-03-07"}, {"d/M/yyyy", "07/03/2026"},
+        { "dd.MM.yyyy", "12.12.2026" },
+        { "", "12.12.2026" },
+        { "M/d/yy", "03/07/2026" },
+        { "yyyy-MM-dd", "2026-03-07" },
+        { "d/M/yyyy", "07/03/2026" },
     };
     for (const Case& c : cases) {
         int day = std::string(c.expected) == "12.12.2026" ? 12 : 7;

@@ -148,7 +148,8 @@ TEST(Document, ReceiveClearsUndoAndRedo)
     EXPECT_EQ(doc.GetObjects().GetUndoCount(), 0);
     EXPECT_EQ(doc.GetObjects().GetRedoCount(), 0);
     EXPECT_TRUE(doc.IsFromDevice());
-    EXPECT_TRUE(dynamic_cast<CGeraeteKonfig*>(doc.GetObjects().FindObject(CGeraeteKonfig::kClass))->IsFromDevice());
+    EXPECT_TRUE(
+        dynamic_cast<CGeraeteKonfig*>(doc.GetObjects().FindObject(CGeraeteKonfig::kClass))->IsFromDevice());
     EXPECT_EQ(doc.GetTitleText(), "qSENTO K11 Petite: FROMDEV <21619>");
 }
 
@@ -183,8 +184,8 @@ TEST(Document, NewDocumentIsModifiedAndAsksBeforeClosing)
     env.ui.Answer(IDYES); // Save As is cancelled in the host
     EXPECT_FALSE(doc.SaveModified());
 
-    for (auto [title, proposed] : {std::pair {"Setup12345", "Setup123.736"}, {"Set up", "Set.736"},
-                                   {"Ab#cd", "Ab.736"}, {"Übersicht", "Übersich.736"}}) {
+    for (auto [title, proposed] : { std::pair { "Setup12345", "Setup123.736" }, { "Set up", "Set.736" },
+             { "Ab#cd", "Ab.736" }, { "Übersicht", "Übersich.736" } }) {
         doc.SetTitle(title);
         EXPECT_EQ(doc.GetProposedSaveName(), proposed);
     }

@@ -37,7 +37,7 @@ TEST(ValueClasses, AssignAndDeviceWindows)
     CGeraeteKonfig g;
     CArchive ar;
     g.SerializeBlock(ar);
-    EXPECT_EQ(ar.Data(), (std::vector<uint8_t> {0x88, 0x01}));
+    EXPECT_EQ(ar.Data(), (std::vector<uint8_t> { 0x88, 0x01 }));
 }
 
 TEST(ValueClasses, EveryRegisteredClassIsCreatableByName)
@@ -62,7 +62,8 @@ TEST(DeviceIdentity, ConfigurationCodeDecodes)
     g.SetCode(0x8802);
     EXPECT_EQ(g.GetENumber(), "E31.642.907 ");
     std::string shown;
-    EXPECT_FALSE(g.CheckSupported([&](const CGeraeteKonfig& found, const CGeraeteKonfig&) { shown = found.GetENumber(); }));
+    EXPECT_FALSE(g.CheckSupported(
+        [&](const CGeraeteKonfig& found, const CGeraeteKonfig&) { shown = found.GetENumber(); }));
     EXPECT_EQ(shown, "E31.642.907 ");
     g.SetCode(0x8821);
     EXPECT_EQ(g.GetTypeNumber(), "000.00.00 ");
