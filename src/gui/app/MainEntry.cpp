@@ -1,7 +1,9 @@
+#include "app/MainEntry.h"
+
 #include <QApplication>
 #include <QLabel>
 
-int main(int argc, char** argv)
+int K11SetupMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QLabel label(QStringLiteral("qSENTO K11 Petite"));

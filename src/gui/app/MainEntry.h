@@ -1,0 +1,4 @@
+#pragma once
+
+// The desktop program's start-up, exit and event loop; main() only calls it.
+int K11SetupMain(int argc, char** argv);
