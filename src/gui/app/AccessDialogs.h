@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+
+#include "base/Services.h"
+
+class QLineEdit;
+class QRadioButton;
+class PasswordStore;
+
+// The access level choice after the splash window: normal or extended access.
+class CAccessChoiceDlg : public QDialog {
+    Q_OBJECT
+public:
+    CAccessChoiceDlg(CServices& services, QWidget* parent);
+    // 0 normal access, 1 extended access.
+    int Selection() const;
+    void SetSelection(int index);
+
+private:
+    QRadioButton* m_normal;
+    QRadioButton* m_extended;
+};
+
+// Asks for the extended-access password; OK only when it matches (no
+// message either way: a wrong entry closes the dialog as Cancel).
+class CPasswordDlg : public QDialog {
+    Q_OBJECT
+public:
+    CPasswordDlg(CServices& services, PasswordStore& store, QWidget* parent);
+    QLineEdit* Edit() const { return m_edit; }
+    void accept() override;
+
+private:
+    PasswordStore& m_store;
+    QLineEdit* m_edit;
+};
+
+// Changes the password: current password and the new one twice. A wrong
+// current password or a mismatching repetition closes as Cancel, unchanged.
+class CChangePasswordDlg : public QDialog {
+    Q_OBJECT
+public:
+    CChangePasswordDlg(CServices& services, PasswordStore& store, QWidget* parent);
+    QLineEdit* Current() const { return m_current; }
+    QLineEdit* New() const { return m_new; }
+    QLineEdit* Repeat() const { return m_repeat; }
+    void accept() override;
+
+private:
+    PasswordStore& m_store;
+    QLineEdit* m_current;
+    QLineEdit* m_new;
+    QLineEdit* m_repeat;
+};

@@ -1,0 +1,135 @@
+#include "app/QtInteraction.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButtons ButtonsFor(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MB_ABORTRETRYIGNORE:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MB_YESNOCANCEL:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MB_YESNO:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MB_RETRYCANCEL:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon IconFor(unsigned type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONSTOP:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int ResultOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Abort:
+        return IDABORT;
+    case QMessageBox::Retry:
+        return IDRETRY;
+    case QMessageBox::Ignore:
+        return IDIGNORE;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
+} // namespace
+
+void QtInteraction::Configure(QWidget& widget, const QString& text, unsigned type)
+{
+    auto& box = static_cast<QMessageBox&>(widget);
+    box.setText(text);
+    box.setIcon(IconFor(type));
+    box.setStandardButtons(ButtonsFor(type));
+    // Escape answers Cancel where there is one, else the only button.
+    const unsigned kind = type & MB_TYPEMASK;
+    if (kind == MB_OK)
+        box.setEscapeButton(QMessageBox::Ok);
+    else if (kind == MB_YESNO)
+        box.setEscapeButton(QMessageBox::No);
+}
+
+int QtInteraction::MessageBox(const std::string& text, unsigned type, unsigned /*helpId*/)
+{
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    if (!parent)
+        parent = m_parent;
+    QMessageBox box(parent);
+    box.setWindowTitle(m_title);
+    Configure(box, QString::fromStdString(text), type);
+    // A box over a wait cursor shows the normal pointer.
+    const bool waiting = m_waitDepth > 0;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = box.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    return ResultOf(result);
+}
+
+void QtInteraction::BeginWaitCursor()
+{
+    ++m_waitDepth;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtInteraction::EndWaitCursor()
+{
+    if (m_waitDepth == 0)
+        return;
+    --m_waitDepth;
+    QApplication::restoreOverrideCursor();
+}
+
+void QtInteraction::BeginProgress(const std::string& title)
+{
+    if (m_sink)
+        m_sink->Begin(title);
+}
+
+void QtInteraction::SetProgress(int percent)
+{
+    if (m_sink)
+        m_sink->Set(percent);
+}
+
+void QtInteraction::EndProgress()
+{
+    if (m_sink)
+        m_sink->End();
+}
+
+bool QtInteraction::CancelRequested()
+{
+    return m_sink && m_sink->CancelRequested();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "base/Clock.h"
+#include "base/Interaction.h"
+#include "base/MemProfile.h"
+#include "base/Services.h"
+#include "platform/LanguageModule.h"
+
+// The German module from the build's program directory with settings in
+// memory and a recording Interaction.
+struct GuiServices {
+    GuiServices()
+    {
+        loaded = module.Load(std::string(K11_BIN_DIR) + "/", "QSNK11_D.DLL");
+        module.FillStrings(strings);
+    }
+
+    LanguageModule module;
+    bool loaded = false;
+    StringTable strings;
+    MemProfile profile;
+    RecordingInteraction ui;
+    FakeClock clock;
+    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
+};
