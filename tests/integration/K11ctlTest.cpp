@@ -261,10 +261,13 @@ TEST_F(K11ctlTest, UsageAndFileFailures)
 TEST_F(K11ctlTest, ComputeAndCalibrationFile)
 {
     ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    const std::string created = ReadAll(dir / "a.736");
     Result r = Run({ "compute", "a.736" });
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("input-range-start"), std::string::npos);
     EXPECT_NE(r.out.find("table"), std::string::npos);
+    // A new setup already holds what the computation derives from it.
+    EXPECT_EQ(ReadAll(dir / "a.736"), created);
 
     fs::create_directories(dir / "kal");
     Result k = Run({ "kal3", "a.736", "--dir", Path("kal") });

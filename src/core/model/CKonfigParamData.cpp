@@ -125,6 +125,8 @@ constexpr uint8_t kFrontEnd[4][2][4] = {
     { { 0x40, 0x40, 0xA0, 0x60 }, { 0x44, 0x44, 0xA4, 0x64 } },
 };
 
+// The table the setup computation yields for the default block with the shipped
+// sensor table (Pt100 DIN, 0 to 100 degC, rising); a calc test pins the two together.
 constexpr uint16_t kDefaultTable[CKonfigParamData::kTableWords] = {
     0,
     1655,
@@ -160,7 +162,7 @@ constexpr uint16_t kDefaultTable[CKonfigParamData::kTableWords] = {
     51912,
     53608,
     55305,
-    57004,
+    57005,
     58704,
     60406,
     62109,

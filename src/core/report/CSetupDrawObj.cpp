@@ -148,8 +148,9 @@ void CSetupDrawObj::AddInput(const COrvaObj& obj)
             line(21752, Fixed(in.GetLeadResistance(), 1) + Text(21751));
     }
     line(21753, in.GetLimitText(m_services, inF));
-    line(21754, Fixed(in.GetRangeStart(inF), 1) + " .. " + Fixed(in.GetRangeEnd(inF), 1) + " " + unit);
-    line(21755, Fixed(in.GetOffset(inF), 1) + " " + unit);
+    // The unit follows the number directly ("0.0 .. 100.0°C").
+    line(21754, Fixed(in.GetRangeStart(inF), 1) + " .. " + Fixed(in.GetRangeEnd(inF), 1) + unit);
+    line(21755, Fixed(in.GetOffset(inF), 1) + unit);
     line(21757, in.GetFilterText() + Text(21756));
     if (!resistance)
         line(21765, ColdJunctionText(obj));

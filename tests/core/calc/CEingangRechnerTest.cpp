@@ -67,11 +67,10 @@ TEST(EingangRechner, DefaultBlockReproducesItsDeviceValues)
     EXPECT_EQ(Long(w, 10), 139690);
     EXPECT_TRUE(w.IsLowRange());
     EXPECT_EQ(FrontEndBytes(w), (FrontEnd { 0x44, 0x24, 0xA4, 0x04 }));
+    // A new setup holds what its own computation yields: computing it changes no byte.
+    EXPECT_EQ(w.GetBlock(), CKonfigParamData::DefaultBlock());
+    // The words of the device's documented default table.
     const auto table = w.GetTable();
-    const auto& def = CKonfigParamData::DefaultBlock();
-    for (int i = 0; i < 40; ++i)
-        EXPECT_NEAR(table[i], def[38 + 2 * i] | def[39 + 2 * i] << 8, 1) << i;
-    // The words of the device's documented default table match exactly.
     const std::pair<int, int> documented[] = { { 0, 0 }, { 1, 1655 }, { 2, 3311 }, { 3, 4968 }, { 4, 6626 },
         { 37, 62109 }, { 38, 63815 }, { 39, 65520 } };
     for (auto [i, word] : documented)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HexFixture.h"
 #include "ModelTestEnv.h"
 #include "model/CArchive.h"
 #include "model/CKonfigParamData.h"
@@ -80,73 +81,30 @@ struct TempDir {
 
 } // namespace
 
+// The first offset where two byte strings differ, for a readable failure.
+std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (ia == a.end() && ib == b.end())
+        return "identical";
+    const auto at = static_cast<std::size_t>(ia - a.begin());
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at "
+        + std::to_string(at)
+        + (ia != a.end() && ib != b.end() ? ": " + std::to_string(*ia) + " against " + std::to_string(*ib)
+                                          : std::string());
+}
+
+// The expected bytes are written by hand from the file layout (new-setup.hex);
+// new-setup.736 is the same file as the fuzzing corpus seed.
 TEST(SetupFile, NewDocumentWritesTheReferenceLayout)
 {
     ModelTestEnv env;
-    std::vector<uint8_t> data = NewFileBytes(env);
-    if (std::getenv("K11_WRITE_FIXTURES"))
-        WriteBytes(FixturePath("new-setup.736"), data);
-    EXPECT_EQ(data, ReadBytes(FixturePath("new-setup.736")));
-
-    // Tag header: null version reference, tag number padded with blanks.
-    EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + 12),
-        Bytes({ 0, 0, '?', '?', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ' }));
-
-    // File information: zero-terminated, blank-padded fields; trailing values zero.
-    auto info = [&](std::size_t off, std::size_t n) {
-        return std::string(data.begin() + 12 + off, data.begin() + 12 + off + n);
-    };
-    EXPECT_EQ(info(0, 11), std::string("qSN K11 pt\0", 11));
-    EXPECT_EQ(info(11, 11), std::string("736.01.xx \0", 11));
-    EXPECT_EQ(info(22, 5), std::string("1.09\0", 5));
-    EXPECT_EQ(info(27, 13), std::string(12, ' ') + '\0');
-    EXPECT_EQ(info(40, 11), std::string("12.12.2026\0", 11));
-    EXPECT_EQ(info(51, 11), std::string("12.12.2026\0", 11));
-    EXPECT_EQ(info(62, 41), std::string(40, ' ') + '\0');
-    EXPECT_EQ(info(226, 38), std::string(38, ' '));
-    EXPECT_EQ(info(264, 3), std::string(3, '\0'));
-    EXPECT_TRUE(
-        std::all_of(data.begin() + 279, data.begin() + kContainerAt, [](uint8_t b) { return b == 0; }));
-
-    // Container: version object, count 8, entries in bucket order.
-    std::vector<uint8_t> expect = NewClass("CProgrammVersion");
-    for (uint8_t b : Bytes({ 0, 0, 5, 0, 1, 0, 4 }))
-        expect.push_back(b);
-    Append(expect, "1.09");
-    expect.push_back(10);
-    Append(expect, "qSN K11 pt");
-    expect.push_back(10);
-    Append(expect, "736.01.xx ");
-    expect.push_back(12);
-    Append(expect, std::string(12, ' '));
-    expect.push_back(8);
-    expect.push_back(0);
-    auto entry = [&](std::string_view name, bool backRef, std::vector<uint8_t> content) {
-        expect.push_back(static_cast<uint8_t>(name.size()));
-        Append(expect, name);
-        if (backRef) {
-            expect.push_back(2);
-            expect.push_back(0);
-            return;
-        }
-        for (uint8_t b : NewClass(name))
-            expect.push_back(b);
-        expect.push_back(2);
-        expect.push_back(0);
-        expect.insert(expect.end(), content.begin(), content.end());
-    };
-    CKundLinData table;
-    CKonfigParamData konfig;
-    entry("CTagNrData", false, {});
-    entry("CProgrammVersion", true, {});
-    entry("CKundLinData", false, std::vector<uint8_t>(table.GetBlock().begin(), table.GetBlock().end()));
-    entry("CGeraeteKonfig", false, { 0, 0 });
-    entry("CKundLinMani", false, {});
-    entry(
-        "CKonfigParamData", false, std::vector<uint8_t>(konfig.GetBlock().begin(), konfig.GetBlock().end()));
-    entry("CAusgangData", false, {});
-    entry("CEingangData", false, {});
-    EXPECT_EQ(std::vector<uint8_t>(data.begin() + kContainerAt, data.end()), expect);
+    std::vector<uint8_t> expected;
+    std::string error;
+    ASSERT_TRUE(ReadHexFixture(FixturePath("new-setup.hex"), expected, &error)) << error;
+    ASSERT_EQ(expected.size(), 3591u);
+    EXPECT_EQ(FirstDifference(NewFileBytes(env), expected), "identical");
+    EXPECT_EQ(FirstDifference(ReadBytes(FixturePath("new-setup.736")), expected), "identical");
 }
 
 TEST(SetupFile, MapEntriesComeInBucketOrder)

@@ -95,7 +95,8 @@ TEST_F(SetupReportTest, NewSetupShowsSectionsInDocumentOrder)
     EXPECT_EQ(Labels(Section(lines, "Eingang")),
         (std::vector<std::string> {
             "Eingang:", "Anschluss:", "Sensor:", "Messbereich:", "Offset:", "Filterzeit:" }));
-    EXPECT_EQ(Section(lines, "Eingang")[3], "     Messbereich:               0.0 .. 100.0 \u00b0C");
+    EXPECT_EQ(Section(lines, "Eingang")[3], "     Messbereich:               0.0 .. 100.0\u00b0C");
+    EXPECT_EQ(Section(lines, "Eingang")[4], "     Offset:                    0.0\u00b0C");
     EXPECT_EQ(Section(lines, "Ausgang"),
         (std::vector<std::string> { "     Ausgang: 4 ... 20 mA", "     Ausgangsoption:            aus",
             "     Kennlinie:                 steigend (4 mA bei Messbereichsanfang)" }));
