@@ -1,0 +1,102 @@
+#include "ui/DialogEnv.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "base/Services.h"
+#include "platform/LanguageModule.h"
+#include "ui/TextIds.h"
+
+QString CDialogEnv::Text(unsigned id) const
+{
+    return QString::fromStdString(services.LoadResString(id));
+}
+
+QString CDialogEnv::Label(unsigned id) const
+{
+    return Text(id).remove(QLatin1Char('\t')).trimmed();
+}
+
+void CDialogEnv::Refuse(const std::string& message, QWidget* focus) const
+{
+    if (!message.empty())
+        services.ui.AppMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    if (focus) {
+        focus->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(focus))
+            edit->selectAll();
+    }
+}
+
+bool CDialogEnv::ParseNumber(const QString& text, double& value)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        const bool sign = (c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0;
+        if (!sign && !c.isDigit() && c != QLatin1Char('.'))
+            return false;
+    }
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool CDialogEnv::ReadNumber(QLineEdit* edit, double& value) const
+{
+    if (ParseNumber(edit->text(), value))
+        return true;
+    Refuse(services.LoadResString(ids::kEnterNumber), edit);
+    return false;
+}
+
+QString CDialogEnv::Number(double value, int decimals)
+{
+    QString s = QString::number(value, 'f', decimals);
+    // "-0.0" reads as a change of sign where there is none.
+    if (s.startsWith(QLatin1Char('-'))
+        && QString(s).remove(QRegularExpression(QStringLiteral("[-0.]"))).isEmpty())
+        s.remove(0, 1);
+    return s;
+}
+
+QDialogButtonBox* CDialogEnv::OkCancel(QDialog* dialog) const
+{
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->button(QDialogButtonBox::Ok)->setText(Text(ids::kOk));
+    box->button(QDialogButtonBox::Cancel)->setText(Text(ids::kCancel));
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+bool CDialogEnv::SetBitmap(QWidget* button, unsigned bitmap) const
+{
+    auto* b = qobject_cast<QAbstractButton*>(button);
+    if (!b || !module)
+        return false;
+    const QString path = module->BitmapPath(bitmap);
+    if (path.isEmpty())
+        return false;
+    const QPixmap pix(path);
+    if (pix.isNull())
+        return false;
+    b->setIcon(QIcon(pix));
+    b->setIconSize(pix.size());
+    b->setText(QString());
+    return true;
+}
