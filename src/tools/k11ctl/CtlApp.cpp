@@ -25,6 +25,8 @@ Setup files:
                                 setup view as text; --pages as printed,
                                 N report lines per page (default 60)
   dump FILE                     every field as JSON
+  print FILE -o OUT.pdf [--paper A4|Letter]
+                                the printout as PDF (default paper A4)
   set FILE KEY=VALUE... [-o OUT]
                                 change settings through the dialogs' checks
   compute FILE [-o OUT]         run the setup computation, print the device
@@ -52,6 +54,7 @@ Options:
   --port PATH         device path for this run
   --profile-dir DIR   settings below DIR instead of the user's (also
                       K11_PROFILE_DIR)
+  --paper A4|Letter   paper of print
   --yes               answer questions with yes/OK (default: no/cancel)
   -o OUT              write the result to OUT instead of FILE
   -h, --help          this text
@@ -63,7 +66,7 @@ transmitter or a file failed, 2 refused input or wrong usage.
 bool NeedsValue(const std::string& a)
 {
     return a == "-o" || a == "--output" || a == "--profile-dir" || a == "--port" || a == "--com"
-        || a == "--lines" || a == "--count" || a == "--dir";
+        || a == "--lines" || a == "--count" || a == "--dir" || a == "--paper";
 }
 
 } // namespace
@@ -148,6 +151,8 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
                 m_opt.port = v;
             else if (a == "--dir")
                 m_opt.dir = v;
+            else if (a == "--paper")
+                m_opt.paper = v;
             else if (!ParseInteger(v, 1, a == "--com" ? 9 : 1000000, n)) {
                 error = "invalid value for " + a + ": " + v;
                 return false;
@@ -222,6 +227,7 @@ int CtlApp::Dispatch()
         { "new", 1, 1 },
         { "show", 1, 1 },
         { "dump", 1, 1 },
+        { "print", 1, 1 },
         { "set", 2, 1000 },
         { "compute", 1, 1 },
         { "kal3", 1, 1 },
@@ -244,6 +250,10 @@ int CtlApp::Dispatch()
         return Usage("wrong number of arguments for " + c);
     if (c == "kal3" && m_opt.dir.empty())
         return Usage("kal3 needs --dir DIR");
+    if (c == "print" && m_opt.output.empty())
+        return Usage("print needs -o OUT.pdf");
+    if (!m_opt.paper.empty() && (c != "print" || (m_opt.paper != "A4" && m_opt.paper != "Letter")))
+        return Usage(c != "print" ? "--paper goes with print" : "paper must be A4 or Letter");
     if (c == "show" && !m_opt.pages && m_opt.lines != 60)
         return Usage("--lines goes with --pages");
 
@@ -259,6 +269,8 @@ int CtlApp::Dispatch()
         return files.Show();
     if (c == "dump")
         return files.Dump();
+    if (c == "print")
+        return files.Print();
     if (c == "compute")
         return files.Compute();
     DeviceCommands device(*this);

@@ -30,6 +30,7 @@ struct CtlOptions {
     bool pages = false; // --pages
     int count = -1; // --count
     std::string dir; // --dir
+    std::string paper; // --paper
     bool yes = false; // --yes
     bool help = false;
 };

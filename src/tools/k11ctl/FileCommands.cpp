@@ -1,5 +1,7 @@
 #include "FileCommands.h"
 
+#include <QGuiApplication>
+#include <QPageSize>
 #include <cstdio>
 
 #include "CtlApp.h"
@@ -7,6 +9,7 @@
 #include "calc/CSetupBerechnung.h"
 #include "model/CKonfigParamData.h"
 #include "model/OrSetup_482_Doc.h"
+#include "print/CReportPrinter.h"
 #include "report/CSetupReport.h"
 #include "report/CTextReport.h"
 
@@ -47,6 +50,29 @@ int FileCommands::Show()
         if (i > 0)
             std::fputs("\f\n", stdout);
         std::fputs(pages[i].c_str(), stdout);
+    }
+    return kExitOk;
+}
+
+int FileCommands::Print()
+{
+    auto doc = Open(m_app.Services(), m_app.Options().args[0]);
+    if (!doc)
+        return kExitFailed;
+    // Fonts and the PDF writer need a GUI application; it never opens a window.
+    static char name[] = "k11ctl";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    char* argv[] = { name, platformOption, platform, nullptr };
+    int argc = 3;
+    QGuiApplication gui(argc, argv);
+    CSetupReport report(m_app.Services(), *doc);
+    const QPageSize paper(m_app.Options().paper == "Letter" ? QPageSize::Letter : QPageSize::A4);
+    std::string error;
+    if (!CReportPrinter::PrintToPdf(
+            m_app.Services(), report, report.GetFooter(), m_app.Options().output, paper, error)) {
+        std::fprintf(stderr, "k11ctl: %s\n", error.c_str());
+        return kExitFailed;
     }
     return kExitOk;
 }

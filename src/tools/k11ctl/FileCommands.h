@@ -8,7 +8,7 @@ class CKonfigParamData;
 class OrSetup_482_Doc;
 struct CServices;
 
-// The subcommands on setup files: new, show, dump and compute.
+// The subcommands on setup files: new, show, dump, print and compute.
 class FileCommands {
 public:
     explicit FileCommands(CtlApp& app);
@@ -16,6 +16,7 @@ public:
     int New();
     int Show();
     int Dump();
+    int Print();
     int Compute();
 
     // Opens a setup file; its failures have been shown.
