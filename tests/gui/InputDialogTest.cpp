@@ -93,6 +93,16 @@ TEST_F(InputDialogTest, UnitSwitchConvertsShownValues)
     EXPECT_EQ(Text("c1068"), "0.0");
     EXPECT_EQ(Text("c1069"), "100.0");
     EXPECT_EQ(Text("c1073"), "1.0");
+
+    // A field that is no number stops the switch: message, choice set back.
+    Type("c1069", "1OO");
+    Click("c1067");
+    EXPECT_TRUE(t.Shown(23614));
+    EXPECT_TRUE(Control<QRadioButton>(dlg, "c1066")->isChecked());
+    EXPECT_EQ(Text("c1068"), "0.0");
+    EXPECT_EQ(d.focusWidget(), Control<QWidget>(dlg, "c1069"));
+    Sensors()->SetCurSelKey(3);
+    EXPECT_EQ(Sensors()->GetCurSelKey(), 0);
 }
 
 TEST_F(InputDialogTest, RefusedValueKeepsDialogOpenAndDocumentUnchanged)

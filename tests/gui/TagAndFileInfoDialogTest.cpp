@@ -9,6 +9,7 @@
 #include <set>
 
 #include "DialogTestEnv.h"
+#include "app/CommandTable.h"
 #include "model/CDateiInfo.h"
 #include "model/CDateiInfoTextData.h"
 #include "model/OrSetup_482_Doc.h"
@@ -178,6 +179,35 @@ TEST_F(TagAndFileInfoDialogTest, EveryEditCommandOfTheViewIsHandled)
         EXPECT_TRUE(CEditCommands::Handles(c)) << c;
     // The device data section has no dialog.
     EXPECT_FALSE(CEditCommands::Run(doc, CEditCommands::kDeviceData, t.env, nullptr));
+}
+
+TEST_F(TagAndFileInfoDialogTest, CommandTableRunsEditCommandsOnTheActiveDocument)
+{
+    CommandTable table;
+    OrSetup_482_Doc* active = nullptr;
+    CEditCommands::Register(table, [&] { return active; }, t.env, {});
+    EXPECT_FALSE(table.State(CEditCommands::kInput).enabled);
+    EXPECT_FALSE(table.Execute(CEditCommands::kTagNumber));
+
+    active = &doc;
+    EXPECT_TRUE(table.State(CEditCommands::kInput).enabled);
+    EXPECT_TRUE(table.State(CEditCommands::kCustomerTable).enabled);
+    CommandState undo = table.State(CEditCommands::kUndo);
+    EXPECT_FALSE(undo.enabled);
+    EXPECT_EQ(undo.text.value_or(QString()).toStdString(), t.Text(21626) + t.Text(21628));
+
+    WhenModal<CTagNrDlg>([](CTagNrDlg* d) {
+        Control<QLineEdit>(d, "c1071")->setText(QStringLiteral("B2"));
+        d->accept();
+    });
+    EXPECT_TRUE(table.Execute(CEditCommands::kTagNumber));
+    EXPECT_EQ(doc.GetKonfig()->GetTagNumber(), "B2");
+    undo = table.State(CEditCommands::kUndo);
+    EXPECT_TRUE(undo.enabled);
+    EXPECT_EQ(
+        undo.text.value_or(QString()).toStdString(), t.Text(21626) + ": " + t.Text(22064) + t.Text(21627));
+    EXPECT_TRUE(table.Execute(CEditCommands::kUndo));
+    EXPECT_TRUE(table.State(CEditCommands::kRedo).enabled);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "app/CommandTable.h"
 #include "base/Brand.h"
 #include "base/Services.h"
 #include "calc/CSetupBerechnung.h"
@@ -122,5 +123,27 @@ void CEditCommands::UpdateUndoRedo(const OrSetup_482_Doc& doc, QAction* undo, QA
         const auto [text, enabled] = doc.GetRedoMenuText();
         redo->setText(QString::fromStdString(text));
         redo->setEnabled(enabled);
+    }
+}
+
+void CEditCommands::Register(CommandTable& table, std::function<OrSetup_482_Doc*()> activeDocument,
+    CDialogEnv env, std::function<QWidget*()> parent)
+{
+    const unsigned ids[] = { kFileInfo, kFileInfoHeader, kFileText, kInput, kOutput, kCustomerTable,
+        kTagNumber, kUndo, kRedo };
+    for (unsigned id : ids) {
+        auto run = [id, activeDocument, env, parent] {
+            if (OrSetup_482_Doc* doc = activeDocument())
+                Run(*doc, id, env, parent ? parent() : nullptr);
+        };
+        auto update = [id, activeDocument](CommandState& state) {
+            const OrSetup_482_Doc* doc = activeDocument();
+            state.enabled = doc && IsEnabled(*doc, id);
+            if (doc && (id == kUndo || id == kRedo)) {
+                const auto [text, enabled] = id == kUndo ? doc->GetUndoMenuText() : doc->GetRedoMenuText();
+                state.text = QString::fromStdString(text);
+            }
+        };
+        table.Register(id, run, update);
     }
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+
+#include "ui/DialogEnv.h"
+
+class CommandTable;
 class OrSetup_482_Doc;
 class QAction;
 class QWidget;
-struct CDialogEnv;
 
 // The document's edit commands: the parameter dialogs that the setup view's
 // double-click and the Edit menu open, and Undo and Redo. Each dialog runs
@@ -29,4 +33,10 @@ public:
     static bool IsEnabled(const OrSetup_482_Doc& doc, unsigned id);
     // Menu texts and enabled state of Undo and Redo.
     static void UpdateUndoRedo(const OrSetup_482_Doc& doc, QAction* undo, QAction* redo);
+
+    // Registers every edit command in the main frame's command table: each
+    // runs on the active document (none: disabled), Undo and Redo carry their
+    // menu texts. parent gives the window the dialogs belong to.
+    static void Register(CommandTable& table, std::function<OrSetup_482_Doc*()> activeDocument,
+        CDialogEnv env, std::function<QWidget*()> parent);
 };

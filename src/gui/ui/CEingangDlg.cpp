@@ -124,10 +124,12 @@ void CEingangDlg::Build()
     m_c2116->setAccessibleName(filterLabel->text());
     for (int i = 0; i < CKonfigParamData::kFilterCount; ++i)
         m_c2116->AddItem(QString::fromLatin1(CKonfigParamData::FilterText(i)), i);
+    m_startUnit = new QLabel(this);
     m_rangeUnit = new QLabel(this);
     m_offsetUnit = new QLabel(this);
     values->addWidget(startLabel, 0, 0);
     values->addWidget(m_c1068, 0, 1);
+    values->addWidget(m_startUnit, 0, 2);
     values->addWidget(endLabel, 1, 0);
     values->addWidget(m_c1069, 1, 1);
     values->addWidget(m_rangeUnit, 1, 2);
@@ -189,27 +191,23 @@ void CEingangDlg::Build()
 
 bool CEingangDlg::ReadControls()
 {
+    // Numbers first: a refused one leaves every member as it was, so the
+    // choice controls can be set back.
+    QLineEdit* const edits[] = { m_c1070, m_c1068, m_c1069, m_c1073, m_c1074 };
+    double v[5] = {};
+    for (int i = 0; i < 5; ++i)
+        if (!m_env.ReadNumber(edits[i], v[i]))
+            return false;
     CEingangAustausch& x = *m_x;
+    SetMember(x.m_fLeitung, v[0]);
+    SetMember(x.m_fAnfang, v[1]);
+    SetMember(x.m_fEnde, v[2]);
+    SetMember(x.m_fOffset, v[3]);
+    SetMember(x.m_fVergleich, v[4]);
     if (QAbstractButton* b = m_connection->checkedButton())
         x.m_nAnschluss = m_connection->id(b);
     x.m_nFuehlerTyp = m_c1037->GetCurSelKey();
     x.m_nFilter = m_c2116->GetCurSelKey();
-    double v = 0;
-    if (!m_env.ReadNumber(m_c1070, v))
-        return false;
-    SetMember(x.m_fLeitung, v);
-    if (!m_env.ReadNumber(m_c1068, v))
-        return false;
-    SetMember(x.m_fAnfang, v);
-    if (!m_env.ReadNumber(m_c1069, v))
-        return false;
-    SetMember(x.m_fEnde, v);
-    if (!m_env.ReadNumber(m_c1073, v))
-        return false;
-    SetMember(x.m_fOffset, v);
-    if (!m_env.ReadNumber(m_c1074, v))
-        return false;
-    SetMember(x.m_fVergleich, v);
     return true;
 }
 
@@ -267,6 +265,7 @@ void CEingangDlg::ApplyEnabling()
     const CEingangAustausch& x = *m_x;
     const QString unit = m_env.Label(x.m_nEinheit == 1 ? 21850 : 21849);
     m_c1559->setText(unit);
+    m_startUnit->setText(unit);
     m_rangeUnit->setText(unit);
     m_offsetUnit->setText(unit);
     const bool rtd = x.m_nFuehlerArt == 1;
@@ -294,7 +293,7 @@ void CEingangDlg::OnSensorChanged()
 {
     const int key = m_c1037->GetCurSelKey();
     if (!ReadControls()) {
-        m_x->m_nFuehlerTyp = -1;
+        FillChoices();
         return;
     }
     m_x->SelectSensor(key);

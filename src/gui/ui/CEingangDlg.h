@@ -76,6 +76,7 @@ private:
     QLabel* m_c2106 = nullptr;
     QLabel* m_c2107 = nullptr;
     QLabel* m_c5018 = nullptr;
+    QLabel* m_startUnit = nullptr;
     QLabel* m_rangeUnit = nullptr;
     QLabel* m_offsetUnit = nullptr;
     QGroupBox* m_c2121 = nullptr;

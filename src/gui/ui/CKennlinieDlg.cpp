@@ -114,8 +114,9 @@ void CKennlinieDlg::SetupChart()
         series->setPointsVisible(true);
         for (const auto& [x, y] : m_points[s])
             series->append(x, y);
-        if (s == 1)
-            series->setPen(QPen(QColor(0, 0, 255), 1.5));
+        // Series 1 in blue; the table's points in red with larger markers.
+        series->setPen(QPen(s == 1 ? QColor(0, 0, 255) : QColor(220, 0, 0), s == 1 ? 1.5 : 1.0));
+        series->setMarkerSize(s == 1 ? 6.0 : 9.0);
         m_chart->addSeries(series);
         series->attachAxis(m_axes[0]);
         series->attachAxis(m_axes[1]);
