@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QToolButton>
@@ -57,7 +59,11 @@ TEST_F(CustomerTableDialogTest, PastedBlockFillsGridAndBadCellsAreMarked)
 {
     CKundLinDlg dlg(t.env, *mani);
     CKundLinGrid* grid = dlg.Grid();
-    EXPECT_EQ(grid->PasteText(SpreadsheetBlock(), 0, 0), 39);
+    // Ctrl+V at the current cell.
+    QApplication::clipboard()->setText(SpreadsheetBlock());
+    grid->setCurrentCell(0, 0);
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(grid, &paste);
     EXPECT_EQ(grid->CellText(0, 0), "60.3400");
     EXPECT_EQ(grid->CellText(0, 1), "-100.0000");
     EXPECT_EQ(grid->CellText(38, 1), "280.0000");

@@ -99,6 +99,23 @@ TEST_F(TagAndFileInfoDialogTest, FileInformationRoundTripsWithoutUndoStep)
     EXPECT_EQ(back.GetDateiInfoText().GetText(), std::string(2500, 'x'));
 }
 
+TEST_F(TagAndFileInfoDialogTest, ReadOnlySheetChangesNothing)
+{
+    CDateiInfoSheet sheet(t.env, doc.GetDateiInfo(), doc.GetDateiInfoText(), QStringLiteral("Info"),
+        CDateiInfoSheet::kHeaderPage, true, QStringLiteral("App"));
+    sheet.show();
+    EXPECT_TRUE(Control<QLineEdit>(&sheet, "c1512")->isReadOnly());
+    EXPECT_TRUE(Control<QPlainTextEdit>(&sheet, "c1033")->isReadOnly());
+    bool cancelVisible = false;
+    for (QPushButton* b : sheet.findChildren<QPushButton*>())
+        cancelVisible = cancelVisible || (b->isVisible() && b->text().toStdString() == t.Text(23601));
+    EXPECT_FALSE(cancelVisible);
+    Control<QLineEdit>(&sheet, "c1512")->setText(QStringLiteral("x"));
+    sheet.accept();
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    EXPECT_EQ(doc.SaveToBytes(), saved);
+}
+
 TEST_F(TagAndFileInfoDialogTest, CancelLeavesFileBytesUnchanged)
 {
     const std::pair<unsigned, std::function<void(QDialog*)>> cases[] = {
