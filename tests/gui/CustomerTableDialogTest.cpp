@@ -13,6 +13,7 @@
 #include "model/CKundLinData.h"
 #include "model/CKundLinMani.h"
 #include "model/OrSetup_482_Doc.h"
+#include "platform/LanguageModule.h"
 #include "ui/CEditCommands.h"
 #include "ui/CKennlinieDlg.h"
 #include "ui/CKundLinDlg.h"
@@ -174,6 +175,21 @@ TEST_F(CustomerTableDialogTest, OkStoresTableRecomputesAndUndoRestores)
     doc.OnEditUndo();
     EXPECT_FALSE(mani->GetKundLin()->IsDefined());
     EXPECT_EQ(doc.GetKonfig()->GetBlock(), konfigBefore);
+}
+
+TEST_F(CustomerTableDialogTest, ButtonsShowTheModulesPicturesAndTips)
+{
+    LanguageModule module;
+    ASSERT_TRUE(module.Load(K11_BIN_DIR "/", "qsnk11_d"));
+    const CDialogEnv env { t.services, &module };
+    CKundLinDlg dlg(env, *mani);
+    const std::pair<const char*, unsigned> buttons[]
+        = { { "c1862", 21837 }, { "c1863", 21838 }, { "c1864", 21840 }, { "c1865", 21839 } };
+    for (const auto& [name, tip] : buttons) {
+        auto* b = Control<QToolButton>(&dlg, name);
+        EXPECT_FALSE(b->icon().isNull()) << name;
+        EXPECT_EQ(b->toolTip().toStdString(), t.Text(tip)) << name;
+    }
 }
 
 TEST_F(CustomerTableDialogTest, RowOperationsFillAndClear)
