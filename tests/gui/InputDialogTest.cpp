@@ -233,6 +233,28 @@ TEST_F(InputDialogTest, OkComputesTheBlockThatK11ctlSetComputes)
     }
 }
 
+TEST_F(InputDialogTest, RefusedComputationKeepsDialogOpenWithValuesEntered)
+{
+    // Without a sensor table the computation cannot run.
+    QTemporaryDir empty;
+    CServices services { t.profile, t.strings, t.ui, t.clock, empty.path().toStdString() + "/" };
+    const CDialogEnv env { services, nullptr };
+    const CKonfigParamData::Block before = doc.GetKonfig()->GetBlock();
+    WhenModal<CEingangDlg>([&](CEingangDlg* d) {
+        dlg = d;
+        Type("c1069", "150");
+        d->accept();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(Text("c1069"), "150");
+        d->reject();
+    });
+    EXPECT_FALSE(CEditCommands::Run(doc, CEditCommands::kInput, env, nullptr));
+    const std::string cannotOpen = t.Text(21888).substr(0, t.Text(21888).find("%s"));
+    EXPECT_EQ(t.ui.LastText().rfind(cannotOpen, 0), 0u) << t.ui.LastText();
+    EXPECT_EQ(doc.GetKonfig()->GetBlock(), before);
+    EXPECT_EQ(doc.GetObjects().GetUndoCount(), 0);
+}
+
 TEST_F(InputDialogTest, CustomerLinearizationOpensWithoutSensorAndRefusesOk)
 {
     CKonfigParamData& k = *doc.GetKonfig();
