@@ -7,7 +7,9 @@
 #include <QJsonObject>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "SimProcess.h"
 
@@ -367,6 +369,59 @@ TEST_F(K11ctlTest, SendAndReceiveThroughTheSimulator)
     Result gone = Run({ "read", "0" });
     EXPECT_EQ(gone.code, 1);
     EXPECT_FALSE(gone.err.empty());
+}
+
+// Paths and values that must not make k11ctl replace, block on or write into
+// anything but the regular file named; each case states the folder afterwards.
+TEST_F(K11ctlTest, PathsAndTypedValuesAreHandledSafely)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    const std::string setup = ReadAll(dir / "a.736");
+    ASSERT_EQ(::mkfifo((dir / "p.736").c_str(), 0644), 0);
+    fs::create_symlink("a.736", dir / "l.736");
+    const std::string settings = ReadAll(SettingsFile());
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message; // part of stderr
+    } cases[] = {
+        { { "set", "a.736", "tag=A", "-o", "" }, 2, "-o needs a value" },
+        { { "read", "0", "--port", "" }, 2, "--port needs a value" },
+        { { "show", "p.736" }, 1, "p.736 ist keine reguläre Datei und kann nicht geöffnet werden." },
+        { { "set", "a.736", "tag=A", "-o", "p.736" }, 1,
+            "p.736 ist keine reguläre Datei und wird nicht überschrieben." },
+        { { "set", "a.736", "point.1=100:0", "point.2=138.5:1:2:3" }, 2, "Ungültige Temperatur in Zeile 2!" },
+        { { "set", "a.736", "point.1=nan:nan" }, 2, "Ungültiger Wert in Zeile 1!" },
+        { { "set", "a.736", "range-end=1e999" }, 2, "invalid number for range-end" },
+        { { "set", "a.736", "tag=中" }, 2, "Das Zeichen „中“ kann nicht gespeichert werden." },
+        { { "set", "a.736", "line1=中文" }, 2, "Das Zeichen „中“ kann nicht gespeichert werden." },
+        { { "set", "a.736", "comment=€中" }, 2, "Das Zeichen „中“ kann nicht gespeichert werden." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        ::alarm(30);
+        Result r = Run(c.args);
+        ::alarm(0);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadAll(dir / "a.736"), setup);
+        EXPECT_TRUE(fs::is_fifo(dir / "p.736"));
+        EXPECT_TRUE(fs::is_symlink(dir / "l.736"));
+        EXPECT_EQ(ReadAll(SettingsFile()), settings);
+    }
+
+    // A symlink is saved through to its file; comment lines are stored with CR LF.
+    Result r = Run({ "set", "l.736", "tag=LINK", "comment=A\nB\rC" });
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "l.736"));
+    const QJsonObject dump = Dump("a.736");
+    EXPECT_EQ(dump["configuration"].toObject()["tag"].toString().toStdString(), "LINK");
+    EXPECT_EQ(dump["comment"].toString().toStdString(), "A\r\nB\r\nC");
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(
+        names, (std::set<std::string> { "a.736", "l.736", "p.736", "home", "profile", "stdout", "stderr" }));
 }
 
 } // namespace

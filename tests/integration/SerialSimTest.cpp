@@ -1,6 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +35,8 @@ protected:
         profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
         profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
         for (unsigned id = 21296; id <= 21310; ++id)
+            strings.Set(id, "[" + std::to_string(id) + "]");
+        for (unsigned id : { 22192u, 22195u, 22196u, 22197u })
             strings.Set(id, "[" + std::to_string(id) + "]");
     }
 
@@ -148,7 +157,8 @@ TEST_F(SerialSimTest, APortAlreadyHeldIsRefused)
     auto first = Connect();
     ASSERT_TRUE(first);
     EXPECT_FALSE(Connect());
-    EXPECT_EQ(ui.LastText(), "[21309][21310]\n[21297]COM1: (" + sim.Link() + ")");
+    EXPECT_EQ(ui.LastText(),
+        "[21309][21310][22197]\n[21297]COM1: (" + sim.Link() + ")\n[22192]" + std::strerror(EBUSY));
 
     // Once closed, the port opens again, and again.
     first.reset();
@@ -224,6 +234,54 @@ TEST_F(SerialSimTest, TransmitterReportsTheRefusalBit)
     uint16_t w = 0;
     ASSERT_TRUE(access.ReadWord(0, w));
     EXPECT_EQ(w & 0x2000, 0x2000);
+}
+
+// A client killed while it holds the port leaves the terminal in exclusive
+// mode (the simulator keeps it open, so the last close never comes); the
+// simulator clears the mode once the advisory lock shows no living owner.
+TEST_F(SerialSimTest, ExclusiveModeOfAKilledClientIsCleared)
+{
+    StartSim();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        TermiosSerialBackend port;
+        char ok = port.Open(sim.Link()) ? 1 : 0;
+        if (::write(ready[1], &ok, 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(ok, 1);
+
+    auto exclusive = [&] {
+        int fd = ::open(sim.Link().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        int state = -1;
+        if (fd >= 0) {
+            ::ioctl(fd, TIOCGEXCL, &state);
+            ::close(fd);
+        }
+        return state;
+    };
+    // While the client lives, the mode stays (only root gets through).
+    ::usleep(500000);
+    EXPECT_EQ(exclusive(), 1);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    int state = 1;
+    for (int i = 0; i < 40 && state != 0; ++i) {
+        ::usleep(50000);
+        state = exclusive();
+    }
+    EXPECT_EQ(state, 0);
+    auto protocol = Connect();
+    ASSERT_TRUE(protocol);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "TransferFixture.h"
@@ -130,8 +134,17 @@ TEST_F(TransferKal3Test, FailuresAreShownAndLeaveTheSaveAlone)
         { "",
             { stop + "Eintrag [ORVA_INTERN] OD_TRANS_PATH in QSNK11.ini ist ungültig.\n",
                 stop + "Eintrag [ORVA_INTERN] OD_TRANS_PATH in QSNK11.ini ist ungültig.\n", exception } },
-        { missing, { stop + "Datei " + missing + "/Probe.txt kann nicht angelegt werden.\n", exception } },
+        { missing,
+            { stop + "Datei " + missing + "/Probe.txt kann nicht angelegt werden.\n[22192]"
+                    + std::strerror(ENOENT) + "\n",
+                exception } },
+        { (root / "fifo").string(),
+            { stop + "Datei " + (root / "fifo").string()
+                    + "/Probe.txt kann nicht angelegt werden.\n[22192][22194]\n",
+                exception } },
     };
+    fs::create_directory(root / "fifo");
+    ASSERT_EQ(::mkfifo((root / "fifo" / "Probe.txt").c_str(), 0644), 0);
     for (const Case& c : cases) {
         ui.Clear();
         profile.WriteString(prof::kSecIntern, prof::kKeyOdTransPath, c.folder);
@@ -145,6 +158,38 @@ TEST_F(TransferKal3Test, FailuresAreShownAndLeaveTheSaveAlone)
         EXPECT_TRUE(fs::exists(setup));
     }
     EXPECT_FALSE(fs::exists(missing));
+    EXPECT_TRUE(fs::is_fifo(root / "fifo" / "Probe.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "fifo"), fs::directory_iterator()), 1);
+}
+
+// A calibration file that cannot be written completely leaves nothing behind
+// (before, a full disk left an empty file) and the message names the cause.
+TEST_F(TransferKal3Test, AFailedWriteLeavesNoFile)
+{
+    const std::string setup = (root / "setups" / "Probe.736").string();
+    profile.WriteInt(prof::kSecIntern, prof::kKeyOdTransAktiv, 0);
+    ASSERT_TRUE(doc.OnSaveDocument(setup));
+    ui.Clear();
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 500;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    CSetupTransfer transfer(services, &doc.GetObjects(), nullptr);
+    bool made = transfer.MakeKal3File(setup);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(made);
+    std::vector<std::string> texts;
+    for (const auto& m : ui.Messages())
+        texts.push_back(m.text);
+    EXPECT_EQ(texts,
+        (std::vector<std::string> { "[22087]Datei " + (root / "kal" / "Probe.txt").string()
+                + " kann nicht angelegt werden.\n[22192]" + std::strerror(EFBIG) + "\n",
+            "Ausnahmefehler während der Erzeugung Kal3-File.\n" }));
+    EXPECT_TRUE(fs::is_empty(root / "kal"));
 }
 
 TEST_F(TransferKal3Test, AStepThatDoesNotFinishRemovesTheFile)

@@ -128,6 +128,20 @@ std::optional<std::string> FromUtf8(std::string_view utf8)
     return out;
 }
 
+std::string FirstUnstorable(std::string_view utf8)
+{
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        char32_t cp;
+        if (!Next(utf8, pos, cp))
+            return "\xEF\xBF\xBD";
+        if (!Encode(cp))
+            return std::string(utf8.substr(start, pos - start));
+    }
+    return {};
+}
+
 std::optional<std::size_t> Length(std::string_view utf8)
 {
     auto s = FromUtf8(utf8);

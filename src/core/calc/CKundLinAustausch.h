@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -18,16 +19,22 @@ public:
     // LoadFromObject: both columns in the display unit.
     void Load(const CKundLinMani& object);
     // The texts typed into the cells of row 1..40, read as the grid reads
-    // them; an empty value clears the row. False for a row outside 1..40.
+    // them; an empty value clears the row. False for a row outside 1..40. A
+    // cell that is not a number is kept for Exchange to refuse.
     bool SetRow(int row, std::string_view value, std::string_view temperature);
 
-    // Saving direction: table check, then every row and, when the table holds
-    // a value, its range. On refusal message holds the text shown.
+    // Saving direction: the first cell that is not a number is refused with
+    // its column's message; then the table check, every row and, when the
+    // table holds a value, its range. On refusal message holds the text shown.
     bool Exchange(CKundLinMani& object, std::string& message);
 
     const CKundLinTabelle& GetTable() const { return m_table; }
 
 private:
+    std::string CellMessage(const CKundLinMani& object, int row, int column) const;
+
     CServices& m_services;
     CKundLinTabelle m_table;
+    // Per row: bit 0 the value cell, bit 1 the temperature cell is not a number.
+    std::array<unsigned char, CKundLinTabelle::kRows> m_bad {};
 };

@@ -1,9 +1,9 @@
 #include "calc/CKundLinTabelle.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "base/Services.h"
+#include "base/StrictNumber.h"
 #include "model/CKundLinMani.h"
 
 namespace {
@@ -24,39 +24,13 @@ std::string CKundLinTabelle::FormatCell(double v)
     return buf;
 }
 
-double CKundLinTabelle::ParseCell(std::string_view cell)
+bool CKundLinTabelle::ParseCell(std::string_view cell, double& value)
 {
-    std::string text(cell);
-    if (text.empty())
-        return kEmptyCell;
-    if (auto comma = text.find(','); comma != std::string::npos)
-        text[comma] = '.';
-    // Only the leading run of number characters counts, so units after the
-    // number are ignored and blanks cannot remain.
-    text = text.substr(0, text.find_first_not_of("0123456789.-+"));
-    std::string_view num(text);
-    if (num.empty())
-        return kEmptyCell;
-
-    // One optional sign, then digits with at most one point, all of it used.
-    bool negative = false;
-    std::string_view body = num;
-    if (body[0] == '+' || body[0] == '-') {
-        negative = body[0] == '-';
-        body.remove_prefix(1);
+    if (cell.find_first_not_of(" \t") == std::string_view::npos) {
+        value = kEmptyCell;
+        return true;
     }
-    if (body.empty() || body[0] == '+' || body[0] == '-')
-        return kEmptyCell;
-    double v = 0.0;
-    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::fixed);
-    if (ec != std::errc() || end != body.data() + body.size())
-        return kEmptyCell;
-    if (negative)
-        v = -v;
-    // A zero counts only when written as such ("-0" and ".0" read as empty).
-    if (v == 0.0 && num[0] != '0')
-        return kEmptyCell;
-    return v;
+    return StrictNumber::Parse(cell, value);
 }
 
 void CKundLinTabelle::LoadFrom(const CKundLinMani& table)
@@ -129,7 +103,10 @@ bool CKundLinTabelle::FillValues(double first, double last)
     const double step = (last - first) / 39;
     double v = first;
     for (int i = 0; i < kRows; ++i) {
-        m_dValue[i] = IsEmpty(v) ? kEmpty : ParseCell(FormatCell(v));
+        double shown = kEmpty;
+        if (!IsEmpty(v))
+            ParseCell(FormatCell(v), shown);
+        m_dValue[i] = shown;
         v += step;
     }
     return true;

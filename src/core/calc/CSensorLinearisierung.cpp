@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
+#include "base/SafeFile.h"
 #include "base/Services.h"
 #include "model/CKundLinData.h"
 
@@ -114,10 +117,15 @@ bool CSensorLinearisierung::OpenSensorTable()
 {
     if (m_file)
         return true;
-    errno = 0;
-    std::FILE* f = std::fopen(GetSensorTablePath().c_str(), "rb");
+    int err = 0;
+    int fd = SafeFile::OpenForReading(GetSensorTablePath(), err);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
     if (!f) {
-        ShowFileError(kTextOpenFailed, errno);
+        if (fd >= 0) {
+            err = errno;
+            ::close(fd);
+        }
+        ShowFileError(kTextOpenFailed, err == SafeFile::kNotRegular ? EINVAL : err);
         return false;
     }
     m_file.reset(f);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/ProfileKeys.h"
+#include "base/SafeFile.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ enum : unsigned {
     IDS_RTS_OFF = 21308,
     IDS_ERROR_HEAD = 21309,
     IDS_ERROR_CONTEXT = 21310,
+    IDS_REASON = 22192,
+    IDS_READ_FAILED = 22195,
+    IDS_WRITE_FAILED = 22196,
+    IDS_SETUP_CONTEXT = 22197,
 };
 
 // Write time-out: 10 ms per byte plus 100 ms.
@@ -103,7 +108,7 @@ bool CComPort::IsOpen() const
 bool CComPort::SetPort(int index)
 {
     if (index < 0 || index >= kPortCount) {
-        ReportError(m_services.LoadResString(IDS_PORT_INDEX));
+        ReportSetupError(m_services.LoadResString(IDS_PORT_INDEX));
         return false;
     }
     m_nPort = index;
@@ -113,15 +118,17 @@ bool CComPort::SetPort(int index)
 bool CComPort::Open()
 {
     if (m_nPort < 0 || m_nPort >= kPortCount) {
-        ReportError(m_services.LoadResString(IDS_OPEN_INDEX));
+        ReportSetupError(m_services.LoadResString(IDS_OPEN_INDEX));
         return false;
     }
     m_strPath = DevicePath(m_services.profile, m_nPort);
     if (!m_pBackend || !m_pBackend->Open(m_strPath)) {
         m_dwLastError = m_pBackend ? m_pBackend->LastError() : EBADF;
-        ReportError(m_services.LoadResString(IDS_OPEN_FAILED) + PortName(m_nPort) + " (" + m_strPath + ")");
+        ReportSetupError(m_services.LoadResString(IDS_OPEN_FAILED) + PortName(m_nPort) + " (" + m_strPath
+            + ")" + Reason(m_dwLastError));
         return false;
     }
+    m_bFault = false;
     m_bTxIdle = true;
     m_nRxBuffered = 0;
     return true;
@@ -177,7 +184,7 @@ bool CComPort::Configure(const std::string& mode)
             m_dwLastError = m_pBackend->LastError();
             m_pBackend->Close();
         }
-        ReportError(m_services.LoadResString(IDS_CONFIGURE_FAILED) + dcb);
+        ReportSetupError(m_services.LoadResString(IDS_CONFIGURE_FAILED) + dcb);
     }
     return ok;
 }
@@ -190,9 +197,12 @@ void CComPort::Close()
         ReportError(m_services.LoadResString(IDS_NOT_OPEN));
         return;
     }
+    // A restore that fails after a read or write failed (an unplugged
+    // adapter) is a consequence of that fault, which was reported already.
     if (!m_pBackend->Restore()) {
         m_dwLastError = m_pBackend->LastError();
-        ReportError(m_services.LoadResString(IDS_RESTORE_FAILED));
+        if (!m_bFault)
+            ReportError(m_services.LoadResString(IDS_RESTORE_FAILED) + Reason(m_dwLastError));
     }
     m_pBackend->Close();
     m_nRxBuffered = 0;
@@ -231,13 +241,16 @@ bool CComPort::Write(const uint8_t* src, int count, int timeoutMs)
     if (!ok) {
         m_dwLastError = m_pBackend->LastError();
         QueryLineState();
+        ReportError(m_services.LoadResString(IDS_WRITE_FAILED) + Reason(m_dwLastError ? m_dwLastError : EIO));
     } else {
         m_bTxIdle = false;
         m_nTxDrainMs = WriteTimeout(count);
     }
     m_nTxCount = 0;
     QueryLineState();
-    return ok && m_dwCommError == 0 && m_dwLastError == 0;
+    ok = ok && m_dwCommError == 0 && m_dwLastError == 0;
+    m_bFault = m_bFault || !ok;
+    return ok;
 }
 
 bool CComPort::Read(uint8_t* dest, int count)
@@ -257,6 +270,7 @@ bool CComPort::Read(uint8_t* dest, int count)
             m_dwLastError = m_pBackend ? m_pBackend->LastError() : EBADF;
             if (m_dwLastError == 0)
                 m_dwLastError = EIO;
+            ReportError(m_services.LoadResString(IDS_READ_FAILED) + Reason(m_dwLastError));
             break;
         }
         m_nRxBuffered += n;
@@ -267,8 +281,10 @@ bool CComPort::Read(uint8_t* dest, int count)
             waited += ms;
         }
     }
-    if (m_dwCommError != 0 || m_dwLastError != 0)
+    if (m_dwCommError != 0 || m_dwLastError != 0) {
+        m_bFault = true;
         return false;
+    }
     m_nRxLast = m_nRxBuffered;
     if (m_nRxBuffered >= count) {
         std::copy(m_rxBuf.begin(), m_rxBuf.begin() + count, dest);
@@ -291,7 +307,7 @@ bool CComPort::SetDTR(bool on)
         return true;
     if (m_pBackend)
         m_dwLastError = m_pBackend->LastError();
-    ReportError(m_services.LoadResString(on ? IDS_DTR_ON : IDS_DTR_OFF));
+    ReportSetupError(m_services.LoadResString(on ? IDS_DTR_ON : IDS_DTR_OFF));
     return false;
 }
 
@@ -301,7 +317,7 @@ bool CComPort::SetRTS(bool on)
         return true;
     if (m_pBackend)
         m_dwLastError = m_pBackend->LastError();
-    ReportError(m_services.LoadResString(on ? IDS_RTS_ON : IDS_RTS_OFF));
+    ReportSetupError(m_services.LoadResString(on ? IDS_RTS_ON : IDS_RTS_OFF));
     return false;
 }
 
@@ -326,9 +342,27 @@ void CComPort::Flush(bool receiveSide)
 
 void CComPort::ReportError(const std::string& msg)
 {
+    ShowError(m_strContext, msg);
+}
+
+void CComPort::ReportSetupError(const std::string& msg)
+{
+    ShowError(m_services.LoadResString(IDS_SETUP_CONTEXT), msg);
+}
+
+// Every fault counts, shown or not: the restore failure at close is shown
+// only when nothing went wrong before it.
+void CComPort::ShowError(const std::string& context, const std::string& msg)
+{
+    m_bFault = true;
     if (!m_bShowMessages)
         return;
     std::string text = m_services.LoadResString(IDS_ERROR_HEAD) + m_services.LoadResString(IDS_ERROR_CONTEXT)
-        + m_strContext + "\n" + msg;
+        + context + "\n" + msg;
     m_services.ui.AppMessageBox(text, MB_OK | MB_ICONSTOP);
+}
+
+std::string CComPort::Reason(int err) const
+{
+    return "\n" + m_services.LoadResString(IDS_REASON) + SafeFile::Reason(err);
 }

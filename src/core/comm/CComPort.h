@@ -45,7 +45,10 @@ public:
     void SetContext(const std::string& context) { m_strContext = context; }
     void SetShowMessages(bool show) { m_bShowMessages = show; }
     void SetMsPerByte(float ms) { m_fMsPerByte = ms; }
+    // Shows a fault with the object in transfer as the operation ("Vorgang").
     void ReportError(const std::string& msg);
+    // Shows a fault of opening and setting up the port.
+    void ReportSetupError(const std::string& msg);
 
     bool IsOpen() const;
     bool IsNoPort() const { return m_bNoPort; }
@@ -58,6 +61,9 @@ public:
 
 private:
     void QueryLineState();
+    void ShowError(const std::string& context, const std::string& msg);
+    // A line break, text 22192 and the system's text for err.
+    std::string Reason(int err) const;
     static bool ParseMode(const std::string& dcb, SerialLine& line);
 
     CServices& m_services;
@@ -80,4 +86,6 @@ private:
     std::vector<uint8_t> m_txBuf;
     std::string m_strContext;
     bool m_bShowMessages = true;
+    // A fault happened since the port was opened.
+    bool m_bFault = false;
 };

@@ -7,6 +7,7 @@
 #include "model/CArchive.h"
 #include "model/CProgrammVersion.h"
 #include "model/CShortDate.h"
+#include "model/MessageFormat.h"
 
 K11_IMPLEMENT_CLASS(CDateiInfo)
 
@@ -116,6 +117,8 @@ bool CDateiInfo::DdxSetTextLine(const CServices& s, int i, const std::string& te
 {
     if (SetTextLine(i, text))
         return true;
-    message = s.LoadResString(21388 + static_cast<unsigned>(i));
+    message = UnstorableCharacterText(s, text);
+    if (message.empty())
+        message = s.LoadResString(21388 + static_cast<unsigned>(i));
     return false;
 }

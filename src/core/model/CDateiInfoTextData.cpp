@@ -5,6 +5,7 @@
 #include "base/Cp1252.h"
 #include "base/Services.h"
 #include "model/CArchive.h"
+#include "model/MessageFormat.h"
 
 K11_IMPLEMENT_CLASS(CDateiInfoTextData)
 
@@ -35,7 +36,20 @@ std::string CDateiInfoTextData::GetText() const
 
 bool CDateiInfoTextData::SetText(const std::string& text)
 {
-    auto enc = cp1252::FromUtf8(text);
+    // Line breaks are stored as CR LF, as files and the report have them,
+    // whether typed as LF, CR LF or CR.
+    std::string lines;
+    lines.reserve(text.size() + 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    auto enc = cp1252::FromUtf8(lines);
     if (!enc || enc->size() >= kSize)
         return false;
     m_block.fill(0);
@@ -47,6 +61,8 @@ bool CDateiInfoTextData::DdxSetText(const CServices& s, const std::string& text,
 {
     if (SetText(text))
         return true;
-    message = s.LoadResString(21376);
+    message = UnstorableCharacterText(s, text);
+    if (message.empty())
+        message = s.LoadResString(21376);
     return false;
 }

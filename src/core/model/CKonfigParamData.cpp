@@ -5,14 +5,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <vector>
 
 #include "base/Cp1252.h"
 #include "base/ProfileKeys.h"
+#include "base/SafeFile.h"
 #include "base/Services.h"
 #include "model/CArchive.h"
 #include "model/CReferenz.h"
 #include "model/CTempConverter.h"
+#include "model/FileMessage.h"
+#include "model/MessageFormat.h"
 
 K11_IMPLEMENT_CLASS(CKonfigParamData)
 
@@ -291,13 +294,13 @@ void CKonfigParamData::Serialize(CArchive& ar)
     std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         ? path.substr(0, dot)
         : path;
-    std::ofstream dump(stem + ".BIN", std::ios::binary | std::ios::trunc);
-    if (dump)
-        dump.write(reinterpret_cast<const char*>(m_block.data()), m_block.size());
-    if (dump && dump.flush())
+    // Written like the setup itself: through a symlink to its file, never into a device.
+    int err = 0;
+    if (SafeFile::Write(stem + ".BIN", std::vector<uint8_t>(m_block.begin(), m_block.end()), err))
         services->ui.AppMessageBox("HexDumpFile  " + stem + ".BIN  angelegt!");
     else
-        services->ui.AppMessageBox("Konnte HexDumpFile nicht zum Speichern öffnen!");
+        services->ui.AppMessageBox("Konnte HexDumpFile nicht zum Speichern öffnen!\n" + stem + ".BIN\n"
+            + FileMessage::Reason(*services, err));
 }
 
 bool CKonfigParamData::Assign(const COrvaObj& other)
@@ -885,5 +888,8 @@ bool CKonfigParamData::DdxSetColdJunctionTemperature(
 
 bool CKonfigParamData::DdxSetTagNumber(const CServices& s, const std::string& text, std::string& message)
 {
-    return Refuse(SetTagNumber(text), message, [&] { return s.LoadResString(21802); });
+    return Refuse(SetTagNumber(text), message, [&] {
+        std::string unstorable = UnstorableCharacterText(s, text);
+        return unstorable.empty() ? s.LoadResString(21802) : unstorable;
+    });
 }

@@ -35,6 +35,6 @@ public:
     bool DdxSetTableStart(const CServices& s, double t, std::string& message);
     bool DdxSetTableEnd(const CServices& s, double t, std::string& message);
 
-private:
+    // Temperatures are shown in degF.
     bool InFahrenheit() const;
 };

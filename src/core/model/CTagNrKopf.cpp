@@ -1,9 +1,11 @@
 #include "model/CTagNrKopf.h"
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <unistd.h>
 
 #include "base/Cp1252.h"
+#include "base/SafeFile.h"
 #include "model/CArchive.h"
 #include "model/CKonfigParamData.h"
 
@@ -49,12 +51,22 @@ void CTagNrKopf::SerializeBlock(CArchive& ar)
 
 bool CTagNrKopf::ReadFromFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    int err = 0;
+    int fd = SafeFile::OpenForReading(path, err);
+    if (fd < 0)
         return false;
     std::vector<uint8_t> head(12);
-    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(file.gcount()));
+    std::size_t got = 0;
+    while (got < head.size()) {
+        ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got);
     if (head.size() < GetMinimumFileSize())
         return false;
     try {

@@ -1,5 +1,8 @@
 #include "model/MessageFormat.h"
 
+#include "base/Cp1252.h"
+#include "base/Services.h"
+
 std::string FormatMessageText(std::string_view text, std::string_view arg)
 {
     std::string out(text);
@@ -10,4 +13,10 @@ std::string FormatMessageText(std::string_view text, std::string_view arg)
         return out.empty() ? std::string(arg) : out + " " + std::string(arg);
     out.replace(pos, 2, arg);
     return out;
+}
+
+std::string UnstorableCharacterText(const CServices& services, std::string_view text)
+{
+    std::string c = cp1252::FirstUnstorable(text);
+    return c.empty() ? std::string() : FormatMessageText(services.LoadResString(22193), c);
 }

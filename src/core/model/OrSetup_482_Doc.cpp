@@ -2,13 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/Brand.h"
 #include "base/Cp1252.h"
 #include "base/ProfileKeys.h"
+#include "base/SafeFile.h"
 #include "base/Services.h"
 #include "model/CArchive.h"
 #include "model/CAusgangData.h"
@@ -20,6 +18,7 @@
 #include "model/CProgrammVersion.h"
 #include "model/CShortDate.h"
 #include "model/CTagNrData.h"
+#include "model/FileMessage.h"
 #include "model/MessageFormat.h"
 #include "model/SetupDocHost.h"
 #include "model/TransferController.h"
@@ -40,93 +39,7 @@ const CClassDescriptor* const kRegistered[] = {
 
 std::string FileTitle(const std::string& path)
 {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& data, int& err, bool& tooLarge)
-{
-    tooLarge = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return false;
-    }
-    data.clear();
-    uint8_t buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        data.insert(data.end(), buf, buf + n);
-        if (data.size() > OrSetup_482_Doc::kMaxFileSize) {
-            tooLarge = true;
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
-}
-
-// Writes data to a temporary file in the target's folder and renames it over
-// the target. errno-style error in err on failure; the target is untouched.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data, int& err)
-{
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        err = errno;
-        return false;
-    }
-    struct stat st { };
-    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (!ok)
-        err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
-}
-
-bool CanOpenReadWrite(const std::string& path)
-{
-    if (path.empty())
-        return false;
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return FileMessage::Title(path);
 }
 
 } // namespace
@@ -245,17 +158,7 @@ bool OrSetup_482_Doc::LoadFromBytes(std::vector<uint8_t> data, const std::string
 
 void OrSetup_482_Doc::ReportFileError(const std::string& path, int err, bool saving)
 {
-    std::string title = FileTitle(path);
-    std::string text;
-    if (err == ENOENT && !saving)
-        text = FormatMessageText("%1 wurde nicht gefunden.", title);
-    else if (err == EACCES || err == EPERM || err == EROFS)
-        text = FormatMessageText("Zugriff auf %1 wurde verwehrt.", title);
-    else if (err == ENOSPC || err == EDQUOT)
-        text = FormatMessageText("Beim Zugriff auf %1 wurde ein voller Datenträger gemeldet.", title);
-    else
-        text = saving ? "Fehler beim Speichern des Dokuments." : "Fehler beim Öffnen des Dokuments.";
-    m_services.ui.MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    m_services.ui.MessageBox(FileMessage::Text(m_services, path, err, saving), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool OrSetup_482_Doc::OnOpenDocument(const std::string& path)
@@ -263,9 +166,8 @@ bool OrSetup_482_Doc::OnOpenDocument(const std::string& path)
     UpdateTagDisplay(false);
     std::vector<uint8_t> data;
     int err = 0;
-    bool tooLarge = false;
-    if (!ReadFile(path, data, err, tooLarge)) {
-        if (tooLarge)
+    if (!SafeFile::Read(path, kMaxFileSize, data, err)) {
+        if (err == EFBIG)
             m_services.ui.MessageBox(kDamaged, MB_OK | MB_ICONEXCLAMATION);
         else
             ReportFileError(path, err, false);
@@ -291,7 +193,7 @@ bool OrSetup_482_Doc::OnSaveDocument(const std::string& path)
 {
     std::vector<uint8_t> data = SaveToBytes(path);
     int err = 0;
-    if (!WriteFileAtomically(path, data, err)) {
+    if (!SafeFile::Write(path, data, err)) {
         ReportFileError(path, err, true);
         return false;
     }
@@ -321,7 +223,7 @@ bool OrSetup_482_Doc::SaveModified()
 
 bool OrSetup_482_Doc::DoFileSave()
 {
-    if (!CanOpenReadWrite(m_strPathName))
+    if (!SafeFile::IsWritable(m_strPathName))
         return DoSaveAs();
     if (!OnSaveDocument(m_strPathName))
         return false;
@@ -360,7 +262,7 @@ bool OrSetup_482_Doc::DoSaveAs()
 bool OrSetup_482_Doc::OnLibrarySave()
 {
     std::string path = m_strPathName;
-    if (!CanOpenReadWrite(path)) {
+    if (!SafeFile::IsWritable(path)) {
         path = m_pHost ? m_pHost->PromptLibrarySave() : std::string();
         if (path.empty()) {
             m_services.ui.AppMessageBox(

@@ -12,6 +12,7 @@
 #include "FileCommands.h"
 #include "SetCommand.h"
 #include "base/ProfileKeys.h"
+#include "base/StrictNumber.h"
 #include "platform/LanguageStartup.h"
 #include "platform/ProgramDir.h"
 
@@ -101,16 +102,7 @@ bool CtlApp::ParseInteger(const std::string& text, long long lo, long long hi, l
 
 bool CtlApp::ParseNumber(const std::string& text, double& value)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    while (end && (*end == ' ' || *end == '\t'))
-        ++end;
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+    return StrictNumber::Parse(text, value);
 }
 
 bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
@@ -142,6 +134,12 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
                 return false;
             }
             const std::string v = argv[++i];
+            // An empty path would mean "not given": -o "" would overwrite the
+            // input, --port "" would search the ports.
+            if (v.empty()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
             long long n = 0;
             if (a == "-o" || a == "--output")
                 m_opt.output = v;

@@ -1,6 +1,8 @@
 #include "SimPty.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -67,4 +69,16 @@ bool SimPty::MakeLink(const std::string& link, std::string& error)
     }
     m_link = link;
     return true;
+}
+
+void SimPty::ReleaseAbandonedExclusive()
+{
+    int exclusive = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, TIOCGEXCL, &exclusive) != 0 || !exclusive)
+        return;
+    // The lock is taken only for this test and given back at once.
+    if (::flock(m_slave, LOCK_EX | LOCK_NB) != 0)
+        return;
+    ::ioctl(m_slave, TIOCNXCL);
+    ::flock(m_slave, LOCK_UN);
 }

@@ -17,6 +17,12 @@ public:
     // is replaced, any other file is left alone.
     bool MakeLink(const std::string& link, std::string& error);
 
+    // Clears the terminal's exclusive mode when no client holds the advisory
+    // lock any more. Because the simulator keeps the slave open, the last
+    // close that would clear the mode never comes: a client killed while it
+    // had the port would otherwise lock out every later ordinary user.
+    void ReleaseAbandonedExclusive();
+
     int MasterFd() const { return m_master; }
     const std::string& Path() const { return m_path; }
 

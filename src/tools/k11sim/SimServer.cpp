@@ -131,6 +131,7 @@ bool SimServer::Run()
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         m_device.Update(Seconds());
+        m_pty.ReleaseAbandonedExclusive();
     }
     if (!m_options.memoryOut.empty() && !m_device.SaveImage(m_options.memoryOut)) {
         std::fprintf(stderr, "k11sim: cannot write %s\n", m_options.memoryOut.c_str());

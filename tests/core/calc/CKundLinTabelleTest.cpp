@@ -31,32 +31,44 @@ constexpr double E = std::numeric_limits<double>::quiet_NaN();
 TEST(KundLinTabelle, ParseCell)
 {
     const double empty = CKundLinTabelle::kEmptyCell;
+    const double refused = -999.0;
     struct Case {
         const char* text;
         double value;
     } cases[] = {
         { "12,5", 12.5 },
-        { "12.5 Ohm", 12.5 },
-        { "Ohm", empty },
-        { "-0", empty },
         { "0", 0.0 },
         { "0,000", 0.0 },
+        { "-0", 0.0 },
+        { ".5", 0.5 },
         { "-3.25", -3.25 },
         { "+7", 7.0 },
-        { "", empty },
-        { "1.2.3", empty },
-        { "-", empty },
-        { "+-5", empty },
-        { "5-", empty },
-        { ".0", empty },
-        { ".5", 0.5 },
-        { " 12", empty },
-        { "1e3", 1.0 },
+        { " 12\t", 12.0 },
         { "2000,01", 2000.01 },
-        { "12,5,6", 12.5 },
+        { "1e3", 1000.0 },
+        { "", empty },
+        { "  ", empty },
+        { "12.5 Ohm", refused },
+        { "Ohm", refused },
+        { "1.2.3", refused },
+        { "12,5,6", refused },
+        { "1:2:3", refused },
+        { "-", refused },
+        { "+-5", refused },
+        { "5-", refused },
+        { "nan", refused },
+        { "inf", refused },
+        { "0x10", refused },
+        { "1e999", refused },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CKundLinTabelle::ParseCell(c.text), c.value) << '"' << c.text << '"';
+    for (const Case& c : cases) {
+        double v = refused;
+        bool ok = CKundLinTabelle::ParseCell(c.text, v);
+        EXPECT_EQ(ok, c.value != refused) << '"' << c.text << '"';
+        if (ok) {
+            EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+        }
+    }
 }
 
 TEST(KundLinTabelle, FormatCellRoundTrips)
@@ -64,7 +76,9 @@ TEST(KundLinTabelle, FormatCellRoundTrips)
     EXPECT_EQ(CKundLinTabelle::FormatCell(12.5), "12.5000");
     EXPECT_EQ(CKundLinTabelle::FormatCell(-0.00004), "-0.0000");
     EXPECT_EQ(CKundLinTabelle::FormatCell(111110.5), "");
-    EXPECT_EQ(CKundLinTabelle::ParseCell(CKundLinTabelle::FormatCell(-17.1234)), -17.1234);
+    double v = 0.0;
+    EXPECT_TRUE(CKundLinTabelle::ParseCell(CKundLinTabelle::FormatCell(-17.1234), v));
+    EXPECT_EQ(v, -17.1234);
 }
 
 TEST(KundLinTabelle, CheckCodes)

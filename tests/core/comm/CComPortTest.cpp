@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "CommFixture.h"
 #include "base/ProfileKeys.h"
 #include "comm/CComPort.h"
@@ -27,7 +30,7 @@ TEST_F(CComPortTest, PortIndexOutsideTheTableIsRefused)
     for (int bad : { 9, -1 }) {
         ui.Clear();
         EXPECT_FALSE(port.SetPort(bad));
-        EXPECT_EQ(ui.LastText(), "[21309][21310]\n[21296]");
+        EXPECT_EQ(ui.LastText(), "[21309][21310][22197]\n[21296]");
         EXPECT_EQ(ui.Messages().back().type, MB_OK | MB_ICONSTOP);
     }
     EXPECT_TRUE(port.SetPort(0));
@@ -47,7 +50,7 @@ TEST_F(CComPortTest, ComNumberMapsToTheConfiguredDevicePath)
     EXPECT_EQ(line->openedPath, "/tmp/k11sim-link");
 }
 
-TEST_F(CComPortTest, OpenOfAHeldPortNamesThePort)
+TEST_F(CComPortTest, OpenOfAHeldPortNamesThePortTheOperationAndTheCause)
 {
     line->failOpen = true;
     CComPort port(services, Factory()());
@@ -55,7 +58,8 @@ TEST_F(CComPortTest, OpenOfAHeldPortNamesThePort)
     port.SetPort(2);
     EXPECT_FALSE(port.Open());
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(ui.LastText(), "[21309][21310]CKonfigParamData\n[21297]COM3: (/dev/ttyACM0)");
+    EXPECT_EQ(ui.LastText(),
+        "[21309][21310][22197]\n[21297]COM3: (/dev/ttyACM0)\n[22192]" + std::string(std::strerror(EBUSY)));
 }
 
 TEST_F(CComPortTest, ConfigureSetsTheLineOrClosesThePort)
@@ -67,7 +71,7 @@ TEST_F(CComPortTest, ConfigureSetsTheLineOrClosesThePort)
     EXPECT_EQ(line->line.stopBits, 1);
 
     EXPECT_FALSE(port->Configure("9600,x,8,1"));
-    EXPECT_EQ(ui.LastText(), "[21309][21310]\n[21299]COM3:9600,x,8,1");
+    EXPECT_EQ(ui.LastText(), "[21309][21310][22197]\n[21299]COM3:9600,x,8,1");
     EXPECT_FALSE(port->IsOpen());
 
     for (const char* mode : { "9600,\xE9,8,1", "9600,,8,1", "9600,n,9,1", "9600,n,8", "x,n,8,1" }) {
@@ -122,7 +126,7 @@ TEST_F(CComPortTest, SurplusBytesStayForTheNextRead)
     EXPECT_EQ(line->reads, reads);
 }
 
-TEST_F(CComPortTest, LineErrorsAndDeviceErrorsFailTheReadSilently)
+TEST_F(CComPortTest, LineErrorsFailTheReadSilentlyDeviceErrorsWithTheirCause)
 {
     auto port = OpenPort();
     ASSERT_TRUE(port->Write(req, 5, 2500));
@@ -150,7 +154,50 @@ TEST_F(CComPortTest, LineErrorsAndDeviceErrorsFailTheReadSilently)
     uint64_t before = clock.Slept();
     EXPECT_FALSE(port->Read(buf, 5));
     EXPECT_EQ(clock.Slept() - before, 5u);
-    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(Texts(),
+        std::vector<std::string> { "[21309][21310]\n[22195]\n[22192]" + std::string(std::strerror(EIO)) });
+}
+
+// Unplugging mid-transfer: the read or write failure is what the user sees;
+// the restore failure that follows at close is a consequence and stays quiet.
+// Alone, it is shown.
+TEST_F(CComPortTest, TheFirstFaultIsReportedNotTheRestoreFailure)
+{
+    const std::string io = std::strerror(EIO);
+    struct Case {
+        const char* name;
+        std::function<void(CComPort&)> fault;
+        std::vector<std::string> texts;
+    } cases[] = {
+        { "read fails",
+            [&](CComPort& port) {
+                ASSERT_TRUE(port.Write(req, 5, 2500));
+                line->failRead = true;
+                uint8_t buf[5];
+                port.SetContext("CKonfigParamData");
+                EXPECT_FALSE(port.Read(buf, 5));
+            },
+            { "[21309][21310]CKonfigParamData\n[22195]\n[22192]" + io } },
+        { "write fails",
+            [&](CComPort& port) {
+                line->failWrite = true;
+                port.SetContext("CEingangData");
+                EXPECT_FALSE(port.Write(req, 5, 100));
+            },
+            { "[21309][21310]CEingangData\n[22196]\n[22192]" + io } },
+        { "only the restore fails", [](CComPort&) {}, { "[21309][21310]\n[21301]\n[22192]" + io } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        line->failRead = line->failWrite = false;
+        auto port = OpenPort();
+        c.fault(*port);
+        line->failRestore = true;
+        port->Close();
+        line->failRestore = false;
+        EXPECT_EQ(Texts(), c.texts);
+    }
 }
 
 TEST_F(CComPortTest, CloseRestoresTheLineAndReportsAPortNotOpen)
@@ -168,7 +215,8 @@ TEST_F(CComPortTest, CloseRestoresTheLineAndReportsAPortNotOpen)
     port = OpenPort();
     line->failRestore = true;
     port.reset();
-    EXPECT_EQ(Texts(), std::vector<std::string> { "[21309][21310]\n[21301]" });
+    EXPECT_EQ(Texts(),
+        std::vector<std::string> { "[21309][21310]\n[21301]\n[22192]" + std::string(std::strerror(EIO)) });
     EXPECT_FALSE(line->open);
 }
 
@@ -177,9 +225,9 @@ TEST_F(CComPortTest, ModemLineFailuresAndSilentMode)
     auto port = OpenPort();
     line->failDTR = true;
     EXPECT_FALSE(port->SetDTR(true));
-    EXPECT_EQ(ui.LastText(), "[21309][21310]\n[21305]");
+    EXPECT_EQ(ui.LastText(), "[21309][21310][22197]\n[21305]");
     EXPECT_FALSE(port->SetDTR(false));
-    EXPECT_EQ(ui.LastText(), "[21309][21310]\n[21306]");
+    EXPECT_EQ(ui.LastText(), "[21309][21310][22197]\n[21306]");
 
     ui.Clear();
     port->SetShowMessages(false);

@@ -60,7 +60,7 @@ TEST_F(CSetupProtokollTest, InitRefusesComSettingsOutsideOneToNine)
         CSetupProtokoll p(s, Factory());
         ui.Clear();
         EXPECT_FALSE(p.InitCommObject()) << com;
-        EXPECT_EQ(ui.LastText(), "[21309][21310]\n[21296]") << com;
+        EXPECT_EQ(ui.LastText(), "[21309][21310][22197]\n[21296]") << com;
     }
 }
 

@@ -28,6 +28,7 @@ struct FakeLine {
     bool failRestore = false;
     bool failDTR = false;
     bool failRead = false;
+    bool failWrite = false;
     bool restored = false;
     bool dtr = false;
     bool rts = true;
@@ -93,6 +94,8 @@ public:
     bool Write(const uint8_t* data, int count, uint32_t) override
     {
         std::vector<uint8_t> bytes(data, data + count);
+        if (m_line->failWrite)
+            return Fail(EIO);
         m_line->writes.push_back(bytes);
         if (m_line->responder) {
             auto reply = m_line->responder(bytes);

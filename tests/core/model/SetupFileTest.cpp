@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -402,7 +403,8 @@ TEST(SetupFile, SaveReplacesTheTargetOnlyWhenComplete)
     if (geteuid() != 0) {
         EXPECT_FALSE(doc.OnSaveDocument(locked));
         EXPECT_EQ(ReadBytes(locked), Bytes({ 1, 2, 3 }));
-        EXPECT_EQ(env.ui.LastText(), "Zugriff auf anlage.736 wurde verwehrt.");
+        EXPECT_EQ(env.ui.LastText(),
+            "Zugriff auf anlage.736 wurde verwehrt.\n<22192>" + std::string(std::strerror(EACCES)));
     }
     fs::permissions(dir.path / "ro", fs::perms::owner_all);
     EXPECT_FALSE(doc.OnSaveDocument(dir.File("nofolder/x.736")));

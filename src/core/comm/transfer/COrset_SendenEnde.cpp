@@ -9,9 +9,10 @@ COrset_SendenEnde::COrset_SendenEnde(CSetupTransfer* owner)
 
 bool COrset_SendenEnde::Execute()
 {
+    // The calibration file reports its success itself, once it is written.
     CServices& s = m_pOwner->Services();
-    std::string text = m_pOwner->IsKal3() ? "Kal3-File wurde erfolgreich erzeugt.\n" : s.LoadResString(22102);
-    s.ui.AppMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    if (!m_pOwner->IsKal3())
+        s.ui.AppMessageBox(s.LoadResString(22102), MB_OK | MB_ICONINFORMATION);
     m_bFinished = true;
     return true;
 }

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
 
 #include "base/ProfileKeys.h"
+#include "base/SafeFile.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CTransStepList.h"
 #include "model/CKundLinData.h"
 #include "model/CObjContainer.h"
 #include "model/CProgrammVersion.h"
+#include "model/FileMessage.h"
 
 namespace {
 
@@ -31,6 +35,9 @@ enum : unsigned {
 
 constexpr unsigned kHelpKonfigRead = 250;
 constexpr const char* kExceptionText = "Ausnahmefehler während der Erzeugung Kal3-File.\n";
+constexpr const char* kKal3Done = "Kal3-File wurde erfolgreich erzeugt.\n";
+// Largest setup file the copy takes (as the document's reader).
+constexpr std::size_t kMaxSetupSize = 1u << 20;
 
 std::string Upper(std::string s)
 {
@@ -69,8 +76,6 @@ CSetupTransfer::CSetupTransfer(CServices& services, CObjContainer* objects, CSet
 
 CSetupTransfer::~CSetupTransfer()
 {
-    if (m_pKal3File)
-        std::fclose(m_pKal3File);
     // The connection outlives this controller: it must not report to it any more.
     if (m_pProtocol && m_pProtocol->GetOwner() == this)
         m_pProtocol->SetOwner(nullptr);
@@ -174,11 +179,7 @@ bool CSetupTransfer::WriteFileLine(const std::string& line)
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     text += "\r\n";
-    if (std::fwrite(text.data(), 1, text.size(), m_pKal3File) != text.size()
-        || std::fflush(m_pKal3File) != 0) {
-        m_bKal3FileError = true;
-        return false;
-    }
+    *m_pKal3File += text;
     return true;
 }
 
@@ -291,11 +292,16 @@ bool CSetupTransfer::OpenKal3File(const std::string& path)
     std::string full;
     if (!BuildKal3FileName(full, path, ".txt"))
         return false;
-    m_pKal3File = std::fopen(full.c_str(), "wb");
-    if (!m_pKal3File) {
-        ShowObjectError("Datei " + full + " kann nicht angelegt werden.\n");
+    // Nothing is created yet: the text is collected and written once complete,
+    // so a failure never leaves an empty or partial file.
+    int err = 0;
+    if (!SafeFile::CheckTarget(full, err)) {
+        ShowObjectError(
+            "Datei " + full + " kann nicht angelegt werden.\n" + FileMessage::Reason(m_services, err) + "\n");
         return false;
     }
+    m_strKal3Path = full;
+    m_pKal3File = std::make_unique<std::string>();
     return true;
 }
 
@@ -307,16 +313,33 @@ bool CSetupTransfer::WriteKal3Header()
     return true;
 }
 
+bool CSetupTransfer::CommitKal3File()
+{
+    int err = 0;
+    bool ok = m_pKal3File && SafeFile::Write(m_strKal3Path, *m_pKal3File, err);
+    if (!ok)
+        ShowObjectError("Datei " + m_strKal3Path + " kann nicht angelegt werden.\n"
+            + FileMessage::Reason(m_services, err) + "\n");
+    m_pKal3File.reset();
+    return ok;
+}
+
 bool CSetupTransfer::DeleteKal3File(const std::string& path)
 {
     std::string full;
     bool built = BuildKal3FileName(full, path, ".txt");
-    if (m_pKal3File) {
-        std::fclose(m_pKal3File);
-        m_pKal3File = nullptr;
-    }
-    if (std::remove(full.c_str()) != 0)
+    // Only a regular file is removed: a link, FIFO or device under that name
+    // stays. A file that was never written is not there to remove; after a
+    // failed open the removal fails as it always has and reports the failure.
+    bool collected = m_pKal3File != nullptr;
+    m_pKal3File.reset();
+    struct stat st { };
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (std::remove(full.c_str()) != 0)
+            m_bKal3FileError = true;
+    } else if (!collected) {
         m_bKal3FileError = true;
+    }
     return built;
 }
 
@@ -331,9 +354,13 @@ bool CSetupTransfer::CopySetupFile(const std::string& path)
     std::error_code ec;
     if (std::filesystem::equivalent(path, target, ec))
         return true;
-    std::ifstream in(path, std::ios::binary);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out << in.rdbuf();
+    std::vector<uint8_t> data;
+    int err = 0;
+    if (!SafeFile::Read(path, kMaxSetupSize, data, err) || !SafeFile::Write(target, data, err)) {
+        ShowObjectError("Datei " + target + " kann nicht angelegt werden.\n"
+            + FileMessage::Reason(m_services, err) + "\n");
+        m_bKal3FileError = true;
+    }
     return true;
 }
 
@@ -360,19 +387,22 @@ bool CSetupTransfer::MakeKal3File(const std::string& path)
         m_services.ui.EndWaitCursor();
         m_pSteps = nullptr;
         bool finished = steps->IsFinished();
-        if (!m_bKal3FileError) {
-            WriteFileLine("ENDE\n");
-            if (finished && !m_bKal3FileError) {
-                CopySetupFile(path);
-                result = true;
-            } else if (!m_bKal3FileError) {
-                DeleteKal3File(path);
-            }
+        WriteFileLine("ENDE\n");
+        if (!finished) {
+            DeleteKal3File(path);
+        } else if (!CommitKal3File()) {
+            m_bKal3FileError = true;
+        } else {
+            CopySetupFile(path);
+            result = !m_bKal3FileError;
+            // Shown once the file really is there.
+            if (result)
+                m_services.ui.AppMessageBox(kKal3Done, MB_OK | MB_ICONINFORMATION);
         }
     } else {
         DeleteKal3File(path);
     }
-    // A file error (writing, or removing after a failure) ends it; a partial file stays.
+    // A file error (writing, copying, or removing after a failure) ends it.
     if (m_bKal3FileError) {
         m_services.ui.AppMessageBox(kExceptionText, MB_OK | MB_ICONSTOP);
         result = false;

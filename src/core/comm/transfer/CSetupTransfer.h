@@ -60,6 +60,8 @@ public:
     bool WriteKal3Header();
     bool DeleteKal3File(const std::string& path);
     bool CopySetupFile(const std::string& path);
+    // Writes the finished calibration file; on failure its name and cause are shown.
+    bool CommitKal3File();
 
     // Shown when the transmitter's configuration code is not supported.
     void SetExplain(CGeraeteKonfig::Explain explain) { m_explain = std::move(explain); }
@@ -88,7 +90,9 @@ private:
     std::unique_ptr<CSetupProtokoll> m_pFileProtocol;
     std::string m_strCurrent;
     bool m_bKal3 = false;
-    std::FILE* m_pKal3File = nullptr;
+    // The calibration file's text while it is made; written as a whole once complete.
+    std::unique_ptr<std::string> m_pKal3File;
+    std::string m_strKal3Path;
     bool m_bKal3FileError = false;
     int m_nMode = kReceive;
     std::unique_ptr<CObjContainer> m_pBackup;

@@ -1,0 +1,48 @@
+#include "model/FileMessage.h"
+
+#include <cerrno>
+
+#include "base/SafeFile.h"
+#include "base/Services.h"
+#include "model/MessageFormat.h"
+
+namespace {
+
+constexpr unsigned IDS_NOT_REGULAR_OPEN = 22190;
+constexpr unsigned IDS_NOT_REGULAR_SAVE = 22191;
+constexpr unsigned IDS_REASON = 22192;
+constexpr unsigned IDS_NOT_REGULAR = 22194;
+
+} // namespace
+
+std::string FileMessage::Title(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FileMessage::Reason(const CServices& s, int err)
+{
+    return s.LoadResString(IDS_REASON)
+        + (err == SafeFile::kNotRegular ? s.LoadResString(IDS_NOT_REGULAR) : SafeFile::Reason(err));
+}
+
+std::string FileMessage::Text(const CServices& s, const std::string& path, int err, bool saving)
+{
+    const std::string title = Title(path);
+    if (err == SafeFile::kNotRegular)
+        return FormatMessageText(
+            s.LoadResString(saving ? IDS_NOT_REGULAR_SAVE : IDS_NOT_REGULAR_OPEN), title);
+    if (err == ENOENT && !saving)
+        return FormatMessageText("%1 wurde nicht gefunden.", title);
+    std::string text;
+    if (err == EACCES || err == EPERM || err == EROFS)
+        text = FormatMessageText("Zugriff auf %1 wurde verwehrt.", title);
+    else if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+        text = FormatMessageText("Beim Zugriff auf %1 wurde ein voller Datenträger gemeldet.", title);
+    else
+        text = std::string(
+                   saving ? "Fehler beim Speichern des Dokuments." : "Fehler beim Öffnen des Dokuments.")
+            + "\n" + title;
+    return text + "\n" + Reason(s, err);
+}
