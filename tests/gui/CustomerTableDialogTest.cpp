@@ -85,8 +85,10 @@ TEST_F(CustomerTableDialogTest, PastedBlockFillsGridAndBadCellsAreMarked)
     EXPECT_EQ(grid->currentRow(), 39);
     EXPECT_EQ(doc.SaveToBytes(), before);
 
-    // Typing a number into it clears the mark.
+    // Text after the number is refused as well; typing a number clears the mark.
     grid->item(39, 0)->setText(QStringLiteral("12,5 Ohm"));
+    EXPECT_TRUE(grid->IsBadCell(39, 0));
+    grid->item(39, 0)->setText(QStringLiteral("12,5"));
     EXPECT_FALSE(grid->IsBadCell(39, 0));
     dlg.reject();
 }

@@ -15,6 +15,14 @@ bool IsEmptyValue(double v)
     return v > CKundLinTabelle::kEmptyLimit;
 }
 
+// A cell that is not a number reads as empty here; the dialog refuses it
+// before it reads the grid.
+double ReadCell(const QString& text)
+{
+    double v = CKundLinTabelle::kEmptyCell;
+    return CKundLinTabelle::ParseCell(text.toStdString(), v) ? v : CKundLinTabelle::kEmptyCell;
+}
+
 } // namespace
 
 CKundLinGrid::CKundLinGrid(QWidget* parent)
@@ -68,7 +76,9 @@ void CKundLinGrid::SetCellText(int row, int column, const QString& text)
 void CKundLinGrid::UpdateCellMark(QTableWidgetItem* it)
 {
     const QString text = it->text().trimmed();
-    const bool bad = !text.isEmpty() && IsEmptyValue(CKundLinTabelle::ParseCell(text.toStdString()));
+    double v = 0.0;
+    const bool bad
+        = !text.isEmpty() && (!CKundLinTabelle::ParseCell(text.toStdString(), v) || IsEmptyValue(v));
     m_updating = true;
     it->setBackground(bad ? QBrush(BadColor()) : QBrush());
     it->setToolTip(bad ? m_badCellTip : QString());
@@ -92,8 +102,8 @@ void CKundLinGrid::WriteFrom(const CKundLinTabelle& table)
 void CKundLinGrid::ReadInto(CKundLinTabelle& table) const
 {
     for (int r = 0; r < kRows; ++r) {
-        table.m_dValue[r] = CKundLinTabelle::ParseCell(CellText(r, 0).toStdString());
-        table.m_dTemperature[r] = CKundLinTabelle::ParseCell(CellText(r, 1).toStdString());
+        table.m_dValue[r] = ReadCell(CellText(r, 0));
+        table.m_dTemperature[r] = ReadCell(CellText(r, 1));
     }
 }
 
@@ -110,7 +120,7 @@ int CKundLinGrid::PasteText(const QString& text, int row, int column)
         const QStringList cells = line.split(kSeparator);
         for (int j = 0; j < cells.size() && column + j < 2; ++j) {
             const QString cell = cells[j].trimmed();
-            const double v = CKundLinTabelle::ParseCell(cell.toStdString());
+            const double v = ReadCell(cell);
             // A readable cell shows as the grid writes it; anything else stays
             // as pasted and is marked.
             SetCellText(row + i, column + j,

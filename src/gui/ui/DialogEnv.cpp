@@ -5,13 +5,12 @@
 #include <QDialogButtonBox>
 #include <QIcon>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <cmath>
 
 #include "base/Services.h"
+#include "base/StrictNumber.h"
 #include "platform/LanguageModule.h"
 #include "ui/TextIds.h"
 
@@ -38,22 +37,7 @@ void CDialogEnv::Refuse(const std::string& message, QWidget* focus) const
 
 bool CDialogEnv::ParseNumber(const QString& text, double& value)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        const bool sign = (c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0;
-        if (!sign && !c.isDigit() && c != QLatin1Char('.'))
-            return false;
-    }
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+    return StrictNumber::Parse(text.toStdString(), value);
 }
 
 bool CDialogEnv::ReadNumber(QLineEdit* edit, double& value) const
