@@ -390,6 +390,7 @@ TEST_F(K11ctlTest, PathsAndTypedValuesAreHandledSafely)
         { { "show", "p.736" }, 1, "p.736 ist keine reguläre Datei und kann nicht geöffnet werden." },
         { { "set", "a.736", "tag=A", "-o", "p.736" }, 1,
             "p.736 ist keine reguläre Datei und wird nicht überschrieben." },
+        { { "print", "a.736", "-o", "p.736" }, 1, "p.736: not a regular file" },
         { { "set", "a.736", "point.1=100:0", "point.2=138.5:1:2:3" }, 2, "Ungültige Temperatur in Zeile 2!" },
         { { "set", "a.736", "point.1=nan:nan" }, 2, "Ungültiger Wert in Zeile 1!" },
         { { "set", "a.736", "range-end=1e999" }, 2, "invalid number for range-end" },
@@ -417,6 +418,13 @@ TEST_F(K11ctlTest, PathsAndTypedValuesAreHandledSafely)
     const QJsonObject dump = Dump("a.736");
     EXPECT_EQ(dump["configuration"].toObject()["tag"].toString().toStdString(), "LINK");
     EXPECT_EQ(dump["comment"].toString().toStdString(), "A\r\nB\r\nC");
+    // The PDF goes the same way: through the link to its file.
+    fs::create_symlink("out.pdf", dir / "pdf-link");
+    ASSERT_EQ(Run({ "print", "a.736", "-o", "pdf-link" }).code, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "pdf-link"));
+    EXPECT_EQ(ReadAll(dir / "out.pdf").rfind("%PDF", 0), 0u);
+    fs::remove(dir / "pdf-link");
+    fs::remove(dir / "out.pdf");
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
         names.insert(e.path().filename().string());

@@ -1,14 +1,15 @@
 #include "print/CReportPrinter.h"
 
-#include <QFileInfo>
+#include <QBuffer>
+#include <QByteArray>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
+#include "base/SafeFile.h"
 #include "print/CQtRepCanvas.h"
 #include "print/CQtRepFonts.h"
 #include "report/CRepContext.h"
@@ -101,34 +102,33 @@ bool CReportPrinter::Print(QPagedPaintDevice& device, const CRepFooter& footer, 
 bool CReportPrinter::PrintToPdf(const CServices& services, CRepDocument& report, const CRepFooter& footer,
     const std::string& path, const QPageSize& paper, std::string& error)
 {
-    const QString target = QString::fromStdString(path);
-    const QFileInfo info(target);
-    if (info.exists() && !info.isFile()) {
-        error = path + ": not a regular file";
+    // The PDF is made in memory and written like every file of the program:
+    // through a symlink to its file, never over a device or a protected file.
+    int err = 0;
+    if (!SafeFile::CheckTarget(path, err)) {
+        error = path + ": " + (err == SafeFile::kNotRegular ? "not a regular file" : SafeFile::Reason(err));
         return false;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = path + ": " + file.errorString().toStdString();
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     CQtRepFonts fonts;
     CRepPage page(fonts);
     CRepPages pages(report, page, fonts);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("k11setup"));
         writer.setTitle(QString::fromStdString(footer.documentTitle));
         writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF()));
         CReportPrinter printer(services, report, fonts, page, pages);
         if (!printer.Print(writer, footer)) {
-            file.cancelWriting();
             error = path + ": the PDF could not be written";
             return false;
         }
     }
-    if (!file.commit()) {
-        error = path + ": " + file.errorString().toStdString();
+    if (!SafeFile::Write(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), err)) {
+        error = path + ": " + (err == SafeFile::kNotRegular ? "not a regular file" : SafeFile::Reason(err));
         return false;
     }
     return true;
