@@ -32,7 +32,6 @@ struct CDialogEnv {
     bool SetBitmap(QWidget* button, unsigned bitmap) const;
 
     static QString Number(double value, int decimals);
-    // Strict number syntax: optional sign, digits with one decimal point or
-    // comma, optional blanks around; nothing else.
+    // The program's strict number rule (base/StrictNumber.h).
     static bool ParseNumber(const QString& text, double& value);
 };
