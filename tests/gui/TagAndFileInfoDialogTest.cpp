@@ -225,6 +225,15 @@ TEST_F(TagAndFileInfoDialogTest, CommandTableRunsEditCommandsOnTheActiveDocument
         undo.text.value_or(QString()).toStdString(), t.Text(21626) + ": " + t.Text(22064) + t.Text(21627));
     EXPECT_TRUE(table.Execute(CEditCommands::kUndo));
     EXPECT_TRUE(table.State(CEditCommands::kRedo).enabled);
+
+    // A busy document takes no edits, not even from a double-click.
+    bool busy = true;
+    CEditCommands::Register(
+        table, [&] { return active; }, t.env, {}, [&](const OrSetup_482_Doc&) { return !busy; });
+    EXPECT_FALSE(table.State(CEditCommands::kRedo).enabled);
+    EXPECT_FALSE(table.Execute(CEditCommands::kTagNumber));
+    busy = false;
+    EXPECT_TRUE(table.State(CEditCommands::kRedo).enabled);
 }
 
 } // namespace

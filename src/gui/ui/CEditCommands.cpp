@@ -127,7 +127,7 @@ void CEditCommands::UpdateUndoRedo(const OrSetup_482_Doc& doc, QAction* undo, QA
 }
 
 void CEditCommands::Register(CommandTable& table, std::function<OrSetup_482_Doc*()> activeDocument,
-    CDialogEnv env, std::function<QWidget*()> parent)
+    CDialogEnv env, std::function<QWidget*()> parent, std::function<bool(const OrSetup_482_Doc&)> canEdit)
 {
     const unsigned ids[] = { kFileInfo, kFileInfoHeader, kFileText, kInput, kOutput, kCustomerTable,
         kTagNumber, kUndo, kRedo };
@@ -136,9 +136,9 @@ void CEditCommands::Register(CommandTable& table, std::function<OrSetup_482_Doc*
             if (OrSetup_482_Doc* doc = activeDocument())
                 Run(*doc, id, env, parent ? parent() : nullptr);
         };
-        auto update = [id, activeDocument](CommandState& state) {
+        auto update = [id, activeDocument, canEdit](CommandState& state) {
             const OrSetup_482_Doc* doc = activeDocument();
-            state.enabled = doc && IsEnabled(*doc, id);
+            state.enabled = doc && IsEnabled(*doc, id) && (!canEdit || canEdit(*doc));
             if (doc && (id == kUndo || id == kRedo)) {
                 const auto [text, enabled] = id == kUndo ? doc->GetUndoMenuText() : doc->GetRedoMenuText();
                 state.text = QString::fromStdString(text);

@@ -36,7 +36,9 @@ public:
 
     // Registers every edit command in the main frame's command table: each
     // runs on the active document (none: disabled), Undo and Redo carry their
-    // menu texts. parent gives the window the dialogs belong to.
+    // menu texts. parent gives the window the dialogs belong to; canEdit
+    // (optional) refuses edits of a document that is busy, e.g. in transfer.
     static void Register(CommandTable& table, std::function<OrSetup_482_Doc*()> activeDocument,
-        CDialogEnv env, std::function<QWidget*()> parent);
+        CDialogEnv env, std::function<QWidget*()> parent,
+        std::function<bool(const OrSetup_482_Doc&)> canEdit = {});
 };
