@@ -432,4 +432,39 @@ TEST_F(K11ctlTest, PathsAndTypedValuesAreHandledSafely)
         names, (std::set<std::string> { "a.736", "l.736", "p.736", "home", "profile", "stdout", "stderr" }));
 }
 
+TEST_F(K11ctlTest, SimulateTrimAndStateLeaveTheTransmitterAsAsked)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR));
+    const std::string link = sim.Link();
+
+    Result simulate = Run({ "simulate", "12", "--seconds", "0", "--port", link });
+    ASSERT_EQ(simulate.code, 0) << simulate.err;
+    EXPECT_EQ(simulate.out, "12.00 mA (code 32171)\n");
+    EXPECT_NE(simulate.err.find("Die Simulation ist beendet"), std::string::npos) << simulate.err;
+    EXPECT_EQ(Run({ "simulate", "2.5", "--port", link }).code, 2);
+
+    Result shown = Run({ "trim", "--t4", "2", "--shift", "-1", "--port", link });
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    EXPECT_NE(shown.out.find("4 mA point\t4.0075 mA\n20 mA point\t19.9925 mA"), std::string::npos)
+        << shown.out;
+    EXPECT_NE(shown.out.find("not written"), std::string::npos);
+    EXPECT_EQ(Run({ "trim", "--t4", "-28", "--port", link }).code, 2);
+    ASSERT_EQ(Run({ "trim", "--t4", "2", "--shift", "-1", "--apply", "--port", link }).code, 0);
+
+    Result state = Run({ "state", "--count", "2", "--port", link });
+    ASSERT_EQ(state.code, 0) << state.err;
+    EXPECT_EQ(state.out, "Messwert in Ordnung\nMesswert in Ordnung\n");
+
+    ASSERT_TRUE(sim.Stop());
+    const auto mem = sim.Memory();
+    EXPECT_EQ(mem[0], 0x0005u); // simulation off again
+    EXPECT_EQ(mem[7], 0u);
+    EXPECT_EQ(mem[10], 0xFF01u);
+    EXPECT_EQ(mem[13], 2296u + 10);
+    EXPECT_EQ(mem[14], 23411u - 10);
+    Result gone = Run({ "state", "--port", link });
+    EXPECT_EQ(gone.code, 1);
+}
+
 } // namespace

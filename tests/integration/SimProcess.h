@@ -16,22 +16,14 @@
 class SimProcess {
 public:
     SimProcess() = default;
-    ~SimProcess()
-    {
-        Stop();
-        if (!m_dir.empty()) {
-            ::unlink(MemoryFile().c_str());
-            ::unlink(LogFile().c_str());
-            ::unlink(m_link.c_str());
-            ::rmdir(m_dir.c_str());
-        }
-    }
+    ~SimProcess() { Remove(); }
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
     // Starts the simulator and waits until it has printed its terminal.
     bool Start(const std::string& binDir, std::vector<std::string> args = {})
     {
+        Remove();
         char tmpl[] = "/tmp/k11sim-test-XXXXXX";
         if (!::mkdtemp(tmpl))
             return false;
@@ -75,6 +67,16 @@ public:
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // SIGUSR1 switches the simulator's silence on or off; the pause lets it
+    // take effect before the next request.
+    bool ToggleSilent()
+    {
+        if (m_pid <= 0 || ::kill(m_pid, SIGUSR1) != 0)
+            return false;
+        ::poll(nullptr, 0, 300);
+        return true;
+    }
+
     // Word values of the memory image the simulator wrote when it stopped.
     std::vector<unsigned> Memory() const
     {
@@ -92,6 +94,20 @@ public:
     std::string LogFile() const { return m_dir + "/frames.log"; }
 
 private:
+    // Stops a running simulator and removes its directory.
+    void Remove()
+    {
+        Stop();
+        if (!m_dir.empty()) {
+            ::unlink(MemoryFile().c_str());
+            ::unlink(LogFile().c_str());
+            ::unlink(m_link.c_str());
+            ::rmdir(m_dir.c_str());
+        }
+        m_dir.clear();
+        m_pty.clear();
+    }
+
     pid_t m_pid = -1;
     std::string m_dir;
     std::string m_link;

@@ -42,6 +42,12 @@ Transmitter (port from --com N or --port PATH, else the settings):
   read-long ADDR                read a 32-bit value (two words, low first)
   write-long ADDR VALUE         write a 32-bit value
   online [--count N]            measured value once a second (Ctrl-C stops)
+  state [--count N]             device state text once a second (default once)
+  simulate MA [--seconds N]     drive the output at MA (3.8..20.5) until Enter,
+                                Ctrl-C or N seconds, then measure again
+  trim [--t4 N] [--t20 N] [--shift N] [--apply]
+                                output trim positions (7.5 uA a step): shows
+                                the resulting currents; --apply writes them
   ports                         COM1..COM9, their device paths and state
 
 Keys of set: input=rtd|tc sensor=N connection=0|1|2 lead=OHM unit=C|F
@@ -67,7 +73,8 @@ transmitter or a file failed, 2 refused input or wrong usage.
 bool NeedsValue(const std::string& a)
 {
     return a == "-o" || a == "--output" || a == "--profile-dir" || a == "--port" || a == "--com"
-        || a == "--lines" || a == "--count" || a == "--dir" || a == "--paper";
+        || a == "--lines" || a == "--count" || a == "--dir" || a == "--paper" || a == "--seconds"
+        || a == "--t4" || a == "--t20" || a == "--shift";
 }
 
 } // namespace
@@ -125,6 +132,10 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
                 m_opt.yes = true;
                 continue;
             }
+            if (a == "--apply") {
+                m_opt.apply = true;
+                continue;
+            }
             if (!NeedsValue(a)) {
                 error = "unknown option " + a;
                 return false;
@@ -151,6 +162,15 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
                 m_opt.dir = v;
             else if (a == "--paper")
                 m_opt.paper = v;
+            else if (a == "--t4" || a == "--t20" || a == "--shift") {
+                if (!ParseInteger(v, -255, 255, n)) {
+                    error = "invalid value for " + a + ": " + v;
+                    return false;
+                }
+                (a == "--t4" ? m_opt.hasT4 : a == "--t20" ? m_opt.hasT20 : m_opt.hasShift) = true;
+                (a == "--t4" ? m_opt.t4 : a == "--t20" ? m_opt.t20 : m_opt.shift) = static_cast<int>(n);
+            } else if (a == "--seconds" && ParseInteger(v, 0, 1000000, n))
+                m_opt.seconds = static_cast<int>(n);
             else if (!ParseInteger(v, 1, a == "--com" ? 9 : 1000000, n)) {
                 error = "invalid value for " + a + ": " + v;
                 return false;
@@ -236,6 +256,9 @@ int CtlApp::Dispatch()
         { "read-long", 1, 1 },
         { "write-long", 2, 2 },
         { "online", 0, 0 },
+        { "state", 0, 0 },
+        { "simulate", 1, 1 },
+        { "trim", 0, 0 },
         { "ports", 0, 0 },
     };
     const Shape* shape = nullptr;
@@ -284,5 +307,11 @@ int CtlApp::Dispatch()
         return device.Write(c == "write-long");
     if (c == "online")
         return device.Online();
+    if (c == "state")
+        return device.State();
+    if (c == "simulate")
+        return device.Simulate();
+    if (c == "trim")
+        return device.Trim();
     return device.Ports();
 }

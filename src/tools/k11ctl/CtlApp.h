@@ -32,6 +32,11 @@ struct CtlOptions {
     std::string dir; // --dir
     std::string paper; // --paper
     bool yes = false; // --yes
+    int seconds = -1; // --seconds
+    bool apply = false; // --apply
+    // --t4, --t20, --shift: trim positions; unset when absent.
+    bool hasT4 = false, hasT20 = false, hasShift = false;
+    int t4 = 0, t20 = 0, shift = 0;
     bool help = false;
 };
 

@@ -1,5 +1,8 @@
 #include "DeviceCommands.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +16,11 @@
 #include "comm/transfer/CDeviceConnection.h"
 #include "comm/transfer/CDocTransfer.h"
 #include "model/OrSetup_482_Doc.h"
+#include "online/CAusgangsSimulation.h"
+#include "online/CAusgangsTrimm.h"
+#include "online/CGeraeteZustand.h"
 #include "online/COnlineMessung.h"
+#include "online/CWortSicherung.h"
 #include "platform/TermiosSerialBackend.h"
 
 DeviceCommands::DeviceCommands(CtlApp& app)
@@ -169,6 +176,151 @@ int DeviceCommands::Ports()
         else
             state = std::strerror(backend.LastError());
         std::printf("%sCOM%d\t%s\t%s\n", configured == i + 1 ? "*" : " ", i + 1, path.c_str(), state.c_str());
+    }
+    return kExitOk;
+}
+
+bool DeviceCommands::CheckDevice()
+{
+    return m_pConnection && m_pConnection->CheckDevice();
+}
+
+bool DeviceCommands::WaitFor(long ms, bool enter)
+{
+    // Short polls so that Ctrl-C ends the wait at once.
+    for (long waited = 0; ms < 0 || waited < ms; waited += 100) {
+        if (ConsoleInteraction::Interrupted())
+            return false;
+        pollfd p { STDIN_FILENO, POLLIN, 0 };
+        if (enter && ::poll(&p, 1, 100) == 1) {
+            char buf[256];
+            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (n <= 0)
+                enter = false; // end of input: only the time or Ctrl-C end the wait
+            else if (std::memchr(buf, '\n', static_cast<std::size_t>(n)))
+                return true;
+        } else if (!enter) {
+            ::poll(nullptr, 0, 100);
+        }
+    }
+    return false;
+}
+
+int DeviceCommands::State()
+{
+    CServices& s = m_app.Services();
+    CSetupProtokoll* protocol = Connect();
+    if (!protocol)
+        return kExitFailed;
+    protocol->SetOwner(nullptr);
+    CWertZugriff access(protocol);
+    CGeraeteZustand state;
+    if (!state.Start(access)) {
+        std::fprintf(stderr, "? ? ?\n");
+        return kExitFailed;
+    }
+    const int count = m_app.Options().count > 0 ? m_app.Options().count : 1;
+    for (int n = 0; n < count; ++n) {
+        if (n > 0)
+            s.clock.Sleep(CGeraeteZustand::kPeriodMs);
+        if (ConsoleInteraction::Interrupted())
+            break;
+        if (state.OnTick(access) == CGeraeteZustand::Tick::Ended)
+            return kExitFailed;
+        std::printf("%s\n", state.GetTextId() ? s.LoadResString(state.GetTextId()).c_str() : "? ? ?");
+        std::fflush(stdout);
+    }
+    return kExitOk;
+}
+
+int DeviceCommands::Simulate()
+{
+    CServices& s = m_app.Services();
+    double mA = 0;
+    if (!CtlApp::ParseNumber(m_app.Options().args[0], mA) || mA < CAusgangsSimulation::kMinMa - 1e-6
+        || mA > CAusgangsSimulation::kMaxMa + 1e-6)
+        return CtlApp::Usage("current must be 3.8..20.5 mA: " + m_app.Options().args[0]);
+    CSetupProtokoll* protocol = Connect();
+    if (!protocol)
+        return kExitFailed;
+    protocol->SetOwner(nullptr);
+    CWertZugriff access(protocol);
+    CAusgangsSimulation simulation(access, [this] { return CheckDevice(); });
+    if (const unsigned failed = simulation.Start()) {
+        s.ui.MessageBox(s.LoadResString(failed), MB_OK);
+        return kExitFailed;
+    }
+    int rc = kExitOk;
+    const float current = static_cast<float>(mA);
+    if (simulation.SetCurrent(current)) {
+        std::printf(
+            "%.2f mA (code %u)\n", static_cast<double>(current), CAusgangsSimulation::CurrentToCode(current));
+        std::fflush(stdout);
+        const int seconds = m_app.Options().seconds;
+        if (seconds < 0)
+            std::fprintf(stderr, "Enter or Ctrl-C ends the simulation.\n");
+        WaitFor(seconds < 0 ? -1 : seconds * 1000L, seconds < 0);
+    } else {
+        s.ui.MessageBox(s.LoadResString(22033), MB_OK);
+        rc = kExitFailed;
+    }
+    std::vector<unsigned> messages;
+    std::vector<uint8_t> notRestored;
+    if (!simulation.Close(messages, notRestored)) {
+        for (unsigned m : messages)
+            s.ui.MessageBox(s.LoadResString(m), MB_OK);
+        s.ui.MessageBox(CWortSicherung::NotRestoredText(s, notRestored), MB_OK | MB_ICONEXCLAMATION);
+        return kExitFailed;
+    }
+    s.ui.MessageBox(s.LoadResString(21595), MB_OK);
+    return rc;
+}
+
+int DeviceCommands::Trim()
+{
+    CServices& s = m_app.Services();
+    const CtlOptions& o = m_app.Options();
+    CSetupProtokoll* protocol = Connect();
+    if (!protocol)
+        return kExitFailed;
+    protocol->SetOwner(nullptr);
+    CWertZugriff access(protocol);
+    CAusgangsTrimm trim(access, [this] { return CheckDevice(); });
+    if (!trim.Open()) {
+        s.ui.MessageBox(s.LoadResString(21360) + "\n" + s.LoadResString(21362), MB_OK);
+        return kExitFailed;
+    }
+    const struct {
+        bool given;
+        int value;
+        CAusgangsTrimm::Spin spin;
+        const char* name;
+    } moves[] = {
+        { o.hasT4, o.t4, CAusgangsTrimm::kTrim4, "--t4" },
+        { o.hasT20, o.t20, CAusgangsTrimm::kTrim20, "--t20" },
+        { o.hasShift, o.shift, CAusgangsTrimm::kShift, "--shift" },
+    };
+    for (const auto& m : moves) {
+        if (!m.given)
+            continue;
+        const CAusgangsTrimm::Range r = trim.GetRange(m.spin);
+        if (m.value < r.lo || m.value > r.hi)
+            return CtlApp::Usage(std::string(m.name) + " must be " + std::to_string(r.lo) + ".."
+                + std::to_string(r.hi) + ": " + std::to_string(m.value));
+        trim.SetPosition(m.spin, m.value);
+    }
+    std::printf("4 mA trim\t%d\t%.1f uA\n20 mA trim\t%d\t%.1f uA\nshift\t%d\t%.1f uA\n",
+        trim.Position(CAusgangsTrimm::kTrim4), static_cast<double>(trim.TrimUa(CAusgangsTrimm::kTrim4)),
+        trim.Position(CAusgangsTrimm::kTrim20), static_cast<double>(trim.TrimUa(CAusgangsTrimm::kTrim20)),
+        trim.Position(CAusgangsTrimm::kShift), static_cast<double>(trim.TrimUa(CAusgangsTrimm::kShift)));
+    std::printf("4 mA point\t%.4f mA\n20 mA point\t%.4f mA\n", static_cast<double>(trim.Current4()),
+        static_cast<double>(trim.Current20()));
+    std::printf("words 10 13 14\t0x%04X %u %u%s\n", trim.Word10(), trim.Word13(), trim.Word14(),
+        o.apply ? "" : "\t(not written; --apply writes)");
+    std::fflush(stdout);
+    if (o.apply && !trim.Apply()) {
+        s.ui.MessageBox(s.LoadResString(21365) + "\n" + s.LoadResString(21366), MB_OK);
+        return kExitFailed;
     }
     return kExitOk;
 }

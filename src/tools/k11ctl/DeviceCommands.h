@@ -19,12 +19,19 @@ public:
     int Read(bool isLong);
     int Write(bool isLong);
     int Online();
+    int State();
+    int Simulate();
+    int Trim();
     int Ports();
 
 private:
     // The connection of this run: the port given on the command line, else
     // the configured one with port search. Null after its messages.
     CSetupProtokoll* Connect();
+    // The application's device check on this run's connection.
+    bool CheckDevice();
+    // Waits up to ms or until Ctrl-C (or Enter when `enter`); true when Enter came.
+    static bool WaitFor(long ms, bool enter);
 
     CtlApp& m_app;
     std::unique_ptr<CDeviceConnection> m_pConnection;

@@ -80,6 +80,7 @@ SimDevice::SimDevice(const SimOptions& options)
         m_badCheck[f.address] += f.count;
     for (const SimFault& f : options.drop)
         m_drop[f.address] += f.count;
+    m_silent = options.silent;
     LoadDefaults();
 }
 
@@ -118,6 +119,42 @@ void SimDevice::RememberCalibration()
 {
     m_cal9 = Word(9) ? Word(9) : 40200;
     m_cal11 = Long(11) ? Long(11) : 100000;
+    m_dac38 = Word(13);
+    m_dac205 = Word(14) != Word(13) ? Word(14) : m_dac38 + 21115;
+}
+
+double SimDevice::OutputCode() const
+{
+    if ((Byte(0) & 0x80) || (Word(0) & 0x10))
+        return std::min<double>(Word(7), 65520);
+    return Word(64);
+}
+
+double SimDevice::OutputCurrent() const
+{
+    const double w13 = Word(13), w14 = Word(14);
+    const double dac = w13 + (w14 - w13) * OutputCode() / 65520;
+    return 3.8 + (dac - m_dac38) * 16.7 / (m_dac205 - m_dac38) + m_options.outputErrorUa / 1000;
+}
+
+double SimDevice::ServiceReference(bool resistance) const
+{
+    if (resistance)
+        return m_checkOhm ? m_options.checkOhm : m_options.serviceOhm;
+    return m_checkMv ? m_options.checkMilliVolt : m_options.serviceMilliVolt;
+}
+
+void SimDevice::TrackReference(int address)
+{
+    if (address == 9) {
+        const bool nominal = Word(9) == 40200;
+        m_checkOhm = !nominal && m_refOhm;
+        m_refOhm = nominal;
+    } else if (address == 12) {
+        const bool nominal = Long(11) == 100000;
+        m_checkMv = !nominal && m_refMv;
+        m_refMv = nominal;
+    }
 }
 
 bool SimDevice::LoadImage(const std::string& path, std::string& error)
@@ -232,8 +269,10 @@ void SimDevice::Update(double seconds)
     auto status = static_cast<uint16_t>(12288 + 40 * std::sin(seconds / 7));
     if (Byte(0) & 0x80) {
         // Service configuration: raw readings in thousandths of Ohm or mV.
-        double reading = (Byte(0) & 0x03) != 0 ? m_options.serviceOhm * 1000 * Word(9) / m_cal9
-                                               : m_options.serviceMilliVolt * 1000 * Long(11) / m_cal11;
+        const bool resistance = (Byte(0) & 0x03) != 0;
+        double reading = resistance ? ServiceReference(true) * 1000 * Word(9) / m_cal9
+                                    : ServiceReference(false) * 1000 * Long(11) / m_cal11;
+        reading *= 1 + m_options.inputErrorPercent / 100;
         SetLong(64, static_cast<int32_t>(std::floor(reading + 0.5)));
         SetLong(66, static_cast<int32_t>(std::floor(25000 + 100 * std::sin(seconds / 30) + 0.5)));
     } else {
@@ -250,8 +289,10 @@ void SimDevice::Update(double seconds)
     SetWord(68, m_options.sensorBreak ? 1000 : status);
 }
 
-bool SimDevice::TakeFault(std::map<int, int>& faults, int address)
+bool SimDevice::TakeFault(std::map<int, int>& faults, int address) const
 {
+    if (m_requests <= m_options.faultAfter)
+        return false;
     auto it = faults.find(address);
     if (it == faults.end() || it->second <= 0)
         return false;
@@ -266,6 +307,7 @@ std::optional<SetupFrame> SimDevice::Handle(const SetupFrame& request, std::stri
         return std::nullopt;
     }
     SetupFrame reply;
+    ++m_requests;
     uint8_t a = request.Address();
     if (request.Function() == SetupFrame::kRead) {
         uint16_t w = Word(a);
@@ -274,12 +316,16 @@ std::optional<SetupFrame> SimDevice::Handle(const SetupFrame& request, std::stri
         reply = SetupFrame::Make(SetupFrame::kRead, a, w);
     } else if (request.Function() == SetupFrame::kWrite) {
         SetWord(a, request.Data());
+        TrackReference(a);
         reply = request;
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "output %.4f mA", OutputCurrent());
+        note = buf;
     } else {
         note = "unknown function, ignored";
         return std::nullopt;
     }
-    if (m_options.silent) {
+    if (m_silent && m_requests > m_options.faultAfter) {
         note = "silent";
         return std::nullopt;
     }

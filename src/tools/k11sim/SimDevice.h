@@ -31,17 +31,29 @@ public:
     uint16_t Word(int address) const { return m_mem[static_cast<std::size_t>(address & 0xFF)]; }
     void SetWord(int address, uint16_t value) { m_mem[static_cast<std::size_t>(address & 0xFF)] = value; }
     double Temperature(double seconds) const;
+    // The current the output drives, in mA: the output code through the
+    // calibration words 13 (3.8 mA) and 14 (20.5 mA) of this unit.
+    double OutputCurrent() const;
+    // The output code behind that current: word 64, or word 7 in simulation
+    // mode and in a service configuration.
+    double OutputCode() const;
+    void ToggleSilent() { m_silent = !m_silent; }
+    bool IsSilent() const { return m_silent; }
 
 private:
     uint8_t Byte(int offset) const;
     int32_t Long(int address) const;
     void SetLong(int address, int32_t value);
+    void TrackReference(int address);
     // Input signal of the configured sensor at temperature t: milli-Ohm or micro-Volt.
     double SensorSignal(double t) const;
     // Output code 0..65520 for the signal through the linearization table.
     double CodeFromSignal(double signal) const;
     double CodeFromRange(double t) const;
-    static bool TakeFault(std::map<int, int>& faults, int address);
+    bool TakeFault(std::map<int, int>& faults, int address) const;
+    // The reference at the input in a service configuration (Ohm or mV): the
+    // reference until a new calibration word is written, then the check value.
+    double ServiceReference(bool resistance) const;
     void RememberCalibration();
 
     SimOptions m_options;
@@ -51,4 +63,15 @@ private:
     // Calibration words the unit left the factory with: they make its readings true.
     double m_cal9 = 40200;
     double m_cal11 = 100000;
+    double m_dac38 = 2296;
+    double m_dac205 = 23411;
+    long m_requests = 0;
+    // Which reference the workshop has at the input: after the nominal
+    // reference word was written the reference, after a new calibration word
+    // the check value.
+    bool m_refOhm = false;
+    bool m_checkOhm = false;
+    bool m_refMv = false;
+    bool m_checkMv = false;
+    bool m_silent = false;
 };

@@ -47,6 +47,13 @@ const char* SimOptions::Usage()
            "  --sensor-break      report a broken sensor (output high, word 68 low)\n"
            "  --service-ohm R     reference resistance seen in the service configuration (default 402)\n"
            "  --service-mv U      reference voltage in mV seen in the service configuration (default 100)\n"
+           "  --check-ohm R       check resistance seen once a new input calibration is written (default "
+           "20)\n"
+           "  --check-mv U        check voltage in mV seen once a new input calibration is written (default "
+           "50)\n"
+           "  --input-error PCT   gain error of the input in per cent, for a calibration to correct (default "
+           "0)\n"
+           "  --output-error UA   offset of the output current in micro-Ampere (default 0)\n"
            "  --memory-in FILE    start from this memory image instead of the default one\n"
            "  --memory-out FILE   write the memory image on exit (also on SIGTERM/SIGINT)\n"
            "  --log FILE          log every frame received and sent\n"
@@ -57,6 +64,8 @@ const char* SimOptions::Usage()
            "(default 1)\n"
            "  --drop A[:N]        drop the replies at word address A, N times (default 1)\n"
            "  --delay MS          answer every request MS milliseconds late\n"
+           "  --fault-after N     the faults above start only after N requests (mid-procedure faults)\n"
+           "  SIGUSR1             switches --silent on or off while running\n"
            "  --help              show this text\n"
            "\n"
            "Memory images are text: one line per word, the decimal address and the value in hex.\n";
@@ -93,7 +102,8 @@ bool SimOptions::Parse(int argc, char** argv, std::string& error)
         } else if (opt == "--memory-out") {
             ok = value(memoryOut);
         } else if (opt == "--temp" || opt == "--swing" || opt == "--period" || opt == "--service-ohm"
-            || opt == "--service-mv") {
+            || opt == "--service-mv" || opt == "--check-ohm" || opt == "--check-mv" || opt == "--input-error"
+            || opt == "--output-error") {
             double d = 0;
             ok = value(v) && ToDouble(v, d);
             if (ok && opt == "--temp")
@@ -104,8 +114,20 @@ bool SimOptions::Parse(int argc, char** argv, std::string& error)
                 ok = (period = d) > 0;
             else if (ok && opt == "--service-ohm")
                 serviceOhm = d;
-            else if (ok)
+            else if (ok && opt == "--service-mv")
                 serviceMilliVolt = d;
+            else if (ok && opt == "--check-ohm")
+                checkOhm = d;
+            else if (ok && opt == "--check-mv")
+                checkMilliVolt = d;
+            else if (ok && opt == "--input-error")
+                ok = (inputErrorPercent = d) > -50 && d < 50;
+            else if (ok)
+                outputErrorUa = d;
+        } else if (opt == "--fault-after") {
+            int n = 0;
+            ok = value(v) && ToInt(v, 0, 100000000, n);
+            faultAfter = n;
         } else if (opt == "--delay") {
             ok = value(v) && ToInt(v, 0, 60000, delayMs);
         } else if (opt == "--bad-check" || opt == "--drop") {

@@ -20,6 +20,11 @@ struct SimOptions {
     double period = 120.0;
     double serviceOhm = 402.0;
     double serviceMilliVolt = 100.0;
+    double checkOhm = 20.0;
+    double checkMilliVolt = 50.0;
+    double inputErrorPercent = 0.0;
+    double outputErrorUa = 0.0;
+    long faultAfter = 0;
     bool refuse = false;
     bool silent = false;
     bool sensorBreak = false;

@@ -46,6 +46,7 @@ bool SimServer::Start(std::string& error)
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGHUP);
+    sigaddset(&set, SIGUSR1);
     if (::sigprocmask(SIG_BLOCK, &set, nullptr) != 0
         || (m_signalFd = ::signalfd(-1, &set, SFD_CLOEXEC)) < 0) {
         error = std::string("signalfd: ") + std::strerror(errno);
@@ -120,8 +121,16 @@ bool SimServer::Run()
         int r = ::poll(fds, 2, 200);
         if (r < 0 && errno != EINTR)
             break;
-        if (fds[1].revents & POLLIN)
+        if (fds[1].revents & POLLIN) {
+            signalfd_siginfo info {};
+            if (::read(m_signalFd, &info, sizeof info) == sizeof info && info.ssi_signo == SIGUSR1) {
+                m_device.ToggleSilent();
+                std::string note = m_device.IsSilent() ? "silent on" : "silent off";
+                Log("--", nullptr, 0, note);
+                continue;
+            }
             break;
+        }
         if (fds[0].revents & POLLIN) {
             ssize_t n = ::read(m_pty.MasterFd(), buf, sizeof buf);
             if (n > 0)
