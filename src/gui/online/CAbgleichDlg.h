@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "online/CAusgangsTrimm.h"
+
+class QLabel;
+class QSpinBox;
+class CDeviceConnection;
+class CWertZugriff;
+struct CServices;
+
+// The output current trim dialog: 4 mA and 20 mA trims and their common
+// shift in steps of 7.5 uA, written by Apply; Cancel (also Escape, the close
+// box, or the program ending) puts back the values the device had at opening.
+class CAbgleichDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 300;
+
+    CAbgleichDlg(CServices& services, CDeviceConnection& connection, QWidget* parent = nullptr);
+    ~CAbgleichDlg() override;
+
+    // Reads words 10, 13 and 14; on failure shows 21360/21362 and returns
+    // false (the dialog is then not shown).
+    bool Start();
+
+    QSpinBox* Spin(CAusgangsTrimm::Spin spin) const;
+    // The displayed value of control 2120 to 2124.
+    QString Shown(int control) const;
+    const CAusgangsTrimm& Trim() const { return *m_pTrim; }
+
+public slots:
+    void Apply();
+    void Reset();
+    void accept() override;
+    void reject() override;
+
+private:
+    void OnSpin(CAusgangsTrimm::Spin spin, int value);
+    void ShowValues();
+
+    CServices& m_services;
+    std::unique_ptr<CWertZugriff> m_pAccess;
+    std::unique_ptr<CAusgangsTrimm> m_pTrim;
+    QSpinBox* m_spin[3] = {};
+    QLabel* m_shown[5] = {};
+    int m_nFailedRestores = 0;
+    bool m_bEnded = false;
+};

@@ -1,0 +1,74 @@
+#include "online/CDeviceStatusDlg.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "comm/CSetupProtokoll.h"
+#include "comm/CWertZugriff.h"
+#include "online/OnlineText.h"
+
+using online::Txt;
+
+namespace {
+enum : unsigned { IDS_TITLE = 22402, IDS_CLOSE = 22407 };
+}
+
+CDeviceStatusDlg::CDeviceStatusDlg(CServices& services, CSetupProtokoll* protocol, QWidget* parent)
+    : QDialog(parent)
+    , m_services(services)
+{
+    m_pAccess = std::make_unique<CWertZugriff>(protocol);
+    if (protocol)
+        protocol->SetOwner(nullptr);
+
+    setWindowTitle(Txt(services, IDS_TITLE));
+    auto* grid = new QGridLayout(this);
+    m_text = new QLabel(QStringLiteral("? ? ?"), this);
+    m_text->setFont(online::BigFont(37));
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(Txt(services, 22132)));
+    m_text->setAccessibleName(windowTitle());
+    m_activity = new QLabel(this);
+    m_activity->setFixedWidth(m_activity->fontMetrics().horizontalAdvance(QStringLiteral("@@")));
+    grid->addWidget(m_text, 0, 0);
+    grid->addWidget(m_activity, 0, 1);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(Txt(services, IDS_CLOSE), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    grid->addWidget(buttons, 1, 0, 1, 2);
+
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(static_cast<int>(CGeraeteZustand::kPeriodMs));
+    connect(&m_timer, &QTimer::timeout, this, &CDeviceStatusDlg::OnTick);
+    // Words 14 and 15 first; without them no reading is started.
+    if (m_state.Start(*m_pAccess))
+        m_timer.start();
+}
+
+CDeviceStatusDlg::~CDeviceStatusDlg()
+{
+    m_timer.stop();
+}
+
+void CDeviceStatusDlg::OnTick()
+{
+    m_timer.stop();
+    if (!m_state.IsStarted())
+        return;
+    m_activity->setText(QStringLiteral("@"));
+    m_activity->repaint();
+    if (m_state.OnTick(*m_pAccess) == CGeraeteZustand::Tick::Ended) {
+        reject();
+        return;
+    }
+    if (m_state.GetTextId())
+        m_text->setText(Txt(m_services, m_state.GetTextId()));
+    m_activity->clear();
+    m_timer.start();
+}
+
+QString CDeviceStatusDlg::StateText() const
+{
+    return m_text->text();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <memory>
+
+#include "online/CGeraeteZustand.h"
+
+class QLabel;
+class CSetupProtokoll;
+class CWertZugriff;
+struct CServices;
+
+// The device state monitor: one of four state texts in large bold letters,
+// from the transmitter's output code and status word, once a second.
+class CDeviceStatusDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 1588;
+
+    CDeviceStatusDlg(CServices& services, CSetupProtokoll* protocol, QWidget* parent = nullptr);
+    ~CDeviceStatusDlg() override;
+
+    bool IsPolling() const { return m_timer.isActive(); }
+    QString StateText() const;
+
+public slots:
+    void OnTick();
+
+private:
+    CServices& m_services;
+    std::unique_ptr<CWertZugriff> m_pAccess;
+    CGeraeteZustand m_state;
+    QTimer m_timer;
+    QLabel* m_text;
+    QLabel* m_activity;
+};

@@ -1,0 +1,119 @@
+#include "online/COnlineDlg.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "comm/CSetupProtokoll.h"
+#include "comm/CWertZugriff.h"
+#include "online/OnlineText.h"
+
+using online::Txt;
+
+namespace {
+enum : unsigned { IDS_TITLE = 22401, IDS_VALUE = 21430, IDS_CLOSE = 22407 };
+}
+
+COnlineDlg::COnlineDlg(CServices& services, CSetupProtokoll* protocol, QWidget* parent)
+    : QDialog(parent)
+    , m_services(services)
+    , m_pProtocol(protocol)
+    , m_measuring(services)
+{
+    // Messages off while the window talks to the transmitter; no transfer progress.
+    m_pAccess = std::make_unique<CWertZugriff>(protocol);
+    if (protocol)
+        protocol->SetOwner(nullptr);
+
+    setWindowTitle(Txt(services, IDS_TITLE));
+    auto* grid = new QGridLayout(this);
+    auto* caption = new QLabel(Txt(services, IDS_VALUE), this);
+    m_value = new QLabel(this);
+    m_unit = new QLabel(this);
+    m_activity = new QLabel(this);
+    m_status = new QLabel(this);
+    m_range = new QLabel(this);
+    m_extra = new QLabel(this);
+    const QFont big = online::BigFont(48);
+    m_value->setFont(big);
+    m_unit->setFont(big);
+    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_value->setMinimumWidth(m_value->fontMetrics().horizontalAdvance(QStringLiteral("-8888.8")));
+    m_activity->setFixedWidth(m_activity->fontMetrics().horizontalAdvance(QStringLiteral("@@")));
+    m_value->setAccessibleName(caption->text());
+    m_unit->setAccessibleName(caption->text());
+    grid->addWidget(caption, 0, 0, 1, 3);
+    grid->addWidget(m_value, 1, 0);
+    grid->addWidget(m_unit, 1, 1);
+    grid->addWidget(m_activity, 1, 2);
+    grid->addWidget(m_status, 2, 0, 1, 3);
+    grid->addWidget(m_range, 3, 0, 1, 3);
+    grid->addWidget(m_extra, 4, 0, 1, 3);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(Txt(services, IDS_CLOSE), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    grid->addWidget(buttons, 5, 0, 1, 3);
+
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(static_cast<int>(COnlineMessung::kPeriodMs));
+    connect(&m_timer, &QTimer::timeout, this, &COnlineDlg::OnTick);
+
+    // Word 0, then 17, 18, 15, 13 and 14: only a complete start polls.
+    const bool started = m_measuring.Start(*m_pAccess);
+    ShowTexts();
+    m_extra->clear();
+    if (started)
+        m_timer.start();
+}
+
+COnlineDlg::~COnlineDlg()
+{
+    m_timer.stop();
+}
+
+void COnlineDlg::OnTick()
+{
+    m_timer.stop();
+    if (!m_measuring.IsStarted())
+        return;
+    m_activity->setText(QStringLiteral("@"));
+    m_activity->repaint();
+    if (!m_measuring.Tick(*m_pAccess)) {
+        reject();
+        return;
+    }
+    ShowTexts();
+    m_activity->clear();
+    m_timer.start();
+}
+
+void COnlineDlg::ShowTexts()
+{
+    m_value->setText(QString::fromStdString(m_measuring.GetValueText()));
+    m_unit->setText(QString::fromStdString(m_measuring.GetUnitText()));
+    m_status->setText(QString::fromStdString(m_measuring.GetStatusLine()));
+    m_range->setText(QString::fromStdString(m_measuring.GetRangeLine()));
+    m_status->setAccessibleName(m_status->text());
+    m_range->setAccessibleName(m_range->text());
+}
+
+QString COnlineDlg::ValueText() const
+{
+    return m_value->text();
+}
+
+QString COnlineDlg::UnitText() const
+{
+    return m_unit->text();
+}
+
+QString COnlineDlg::StatusText() const
+{
+    return m_status->text();
+}
+
+QString COnlineDlg::RangeText() const
+{
+    return m_range->text();
+}

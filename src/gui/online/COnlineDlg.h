@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <memory>
+
+#include "online/COnlineMessung.h"
+
+class QLabel;
+class CSetupProtokoll;
+class CWertZugriff;
+struct CServices;
+
+// The online measurement window: the measured value in large digits with its
+// unit, the status line and the measuring range, read once a second.
+class COnlineDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 223;
+
+    COnlineDlg(CServices& services, CSetupProtokoll* protocol, QWidget* parent = nullptr);
+    ~COnlineDlg() override;
+
+    bool IsPolling() const { return m_timer.isActive(); }
+    QString ValueText() const;
+    QString UnitText() const;
+    QString StatusText() const;
+    QString RangeText() const;
+
+public slots:
+    // One reading; the timer calls it once a second after a complete start.
+    void OnTick();
+
+private:
+    void ShowTexts();
+
+    CServices& m_services;
+    CSetupProtokoll* m_pProtocol;
+    std::unique_ptr<CWertZugriff> m_pAccess;
+    COnlineMessung m_measuring;
+    QTimer m_timer;
+    QLabel* m_value;
+    QLabel* m_unit;
+    QLabel* m_activity;
+    QLabel* m_status;
+    QLabel* m_range;
+    QLabel* m_extra;
+};

@@ -1,0 +1,182 @@
+#include "online/CSimulationDlg.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "base/Interaction.h"
+#include "comm/CSetupProtokoll.h"
+#include "comm/CWertZugriff.h"
+#include "comm/transfer/CDeviceConnection.h"
+#include "online/OnlineText.h"
+
+using online::Txt;
+
+namespace {
+
+enum : unsigned {
+    IDS_SET_FAILED = 22033,
+    IDS_TITLE = 22403,
+    IDS_FREE = 22404,
+    IDS_FIELD = 22405,
+    IDS_SET = 22406,
+    IDS_CLOSE = 22407,
+    IDS_RANGE = 22408,
+    IDS_MA = 21861,
+};
+
+} // namespace
+
+CSimulationDlg::CSimulationDlg(CServices& services, CDeviceConnection& connection, QWidget* parent)
+    : QDialog(parent)
+    , m_services(services)
+{
+    CSetupProtokoll* protocol = connection.GetProtocol();
+    m_pAccess = std::make_unique<CWertZugriff>(protocol);
+    if (protocol)
+        protocol->SetOwner(nullptr);
+    m_pSimulation
+        = std::make_unique<CAusgangsSimulation>(*m_pAccess, online::MakeDeviceCheck(connection, protocol));
+
+    setWindowTitle(Txt(services, IDS_TITLE));
+    auto* grid = new QGridLayout(this);
+    m_group = new QButtonGroup(this);
+    const QString mA = QStringLiteral(" ") + Txt(services, IDS_MA);
+    const struct {
+        Choice id;
+        QString text;
+    } choices[] = {
+        { kFree, Txt(services, IDS_FREE) },
+        { k3_8, QStringLiteral("3.8") + mA },
+        { k4, QStringLiteral("4.0") + mA },
+        { k12, QStringLiteral("12.0") + mA },
+        { k20, QStringLiteral("20.0") + mA },
+        { k20_5, QStringLiteral("20.5") + mA },
+    };
+    int row = 0;
+    for (const auto& c : choices) {
+        auto* radio = new QRadioButton(c.text, this);
+        m_group->addButton(radio, c.id);
+        grid->addWidget(radio, row++, 0, 1, 3);
+    }
+    m_fieldLabel = new QLabel(Txt(services, IDS_FIELD), this);
+    m_field = new QLineEdit(this);
+    m_field->setAccessibleName(m_fieldLabel->text());
+    m_fieldLabel->setBuddy(m_field);
+    m_unit = new QLabel(Txt(services, IDS_MA), this);
+    grid->addWidget(m_fieldLabel, row, 0);
+    grid->addWidget(m_field, row, 1);
+    grid->addWidget(m_unit, row++, 2);
+    auto* buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(Txt(services, IDS_SET), QDialogButtonBox::AcceptRole);
+    buttons->addButton(Txt(services, IDS_CLOSE), QDialogButtonBox::RejectRole);
+    m_ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CSimulationDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CSimulationDlg::reject);
+    grid->addWidget(buttons, row, 0, 1, 3);
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { Choose(static_cast<Choice>(id)); });
+
+    m_group->button(kFree)->setChecked(true);
+    m_field->setText(QString::number(static_cast<double>(m_fCurrent), 'f', 2));
+}
+
+CSimulationDlg::~CSimulationDlg()
+{
+    // Whatever ends the dialog, the transmitter goes back to measuring.
+    Finish();
+}
+
+bool CSimulationDlg::Start()
+{
+    if (const unsigned failed = m_pSimulation->Start()) {
+        m_services.ui.MessageBox(m_services.LoadResString(failed), MB_OK);
+        return false;
+    }
+    SetCurrent(m_fCurrent);
+    return true;
+}
+
+void CSimulationDlg::SetCurrent(float mA)
+{
+    if (!m_pSimulation->SetCurrent(mA))
+        m_services.ui.MessageBox(m_services.LoadResString(IDS_SET_FAILED), MB_OK);
+}
+
+void CSimulationDlg::EnableEntry(bool enable)
+{
+    m_field->setEnabled(enable);
+    m_fieldLabel->setEnabled(enable);
+    m_unit->setEnabled(enable);
+    m_ok->setEnabled(enable);
+}
+
+bool CSimulationDlg::IsEntryEnabled() const
+{
+    return m_field->isEnabled();
+}
+
+void CSimulationDlg::Choose(Choice choice)
+{
+    if (QAbstractButton* b = m_group->button(choice))
+        b->setChecked(true);
+    const struct {
+        Choice id;
+        float mA;
+    } fixed[] = { { k3_8, 3.8f }, { k4, 4.0f }, { k12, 12.0f }, { k20, 20.0f }, { k20_5, 20.5f } };
+    if (choice == kFree) {
+        EnableEntry(true);
+        return;
+    }
+    EnableEntry(false);
+    for (const auto& f : fixed)
+        if (f.id == choice)
+            SetCurrent(f.mA);
+}
+
+void CSimulationDlg::SetEntered(const QString& text)
+{
+    m_field->setText(text);
+    accept();
+}
+
+void CSimulationDlg::accept()
+{
+    // OK takes the field with its range check and sets the current; the dialog stays open.
+    bool ok = false;
+    const double v = QLocale::c().toDouble(m_field->text().trimmed(), &ok);
+    if (!ok || v < 3.8 - 1e-9 || v > 20.5 + 1e-9) {
+        m_services.ui.MessageBox(m_services.LoadResString(IDS_RANGE), MB_OK | MB_ICONEXCLAMATION);
+        m_field->setFocus();
+        m_field->selectAll();
+        return;
+    }
+    m_fCurrent = static_cast<float>(v);
+    SetCurrent(m_fCurrent);
+}
+
+void CSimulationDlg::reject()
+{
+    Finish();
+    QDialog::reject();
+}
+
+void CSimulationDlg::Finish()
+{
+    if (!m_pSimulation || !m_pSimulation->IsActive())
+        return;
+    std::vector<unsigned> messages;
+    std::vector<uint8_t> failed;
+    if (m_pSimulation->Close(messages, failed))
+        return;
+    std::string text;
+    for (unsigned m : messages)
+        text += m_services.LoadResString(m) + "\n";
+    text += CWortSicherung::NotRestoredText(m_services, failed);
+    m_services.ui.MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "online/CAusgangsSimulation.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class CDeviceConnection;
+class CWertZugriff;
+struct CServices;
+
+// The output simulation dialog: while it is open the transmitter drives the
+// chosen current; closing it (Cancel, Escape, the close box, or the program
+// ending) switches simulation off and puts word 7 back.
+class CSimulationDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 1542;
+    // The radio buttons in group order: free entry, then the fixed currents.
+    enum Choice { kFree = 1676, k3_8 = 1667, k4 = 1668, k12 = 1673, k20 = 1674, k20_5 = 1675 };
+
+    CSimulationDlg(CServices& services, CDeviceConnection& connection, QWidget* parent = nullptr);
+    ~CSimulationDlg() override;
+
+    // Reads words 7 and 0 and switches simulation on, then sets 4.0 mA; shows
+    // the message of a failure and returns false (the dialog is then not shown).
+    bool Start();
+
+    // The radio button with this id, as a click would.
+    void Choose(Choice choice);
+    // Field 1002 and OK (Enter): the entered current after the range check.
+    void SetEntered(const QString& text);
+    bool IsEntryEnabled() const;
+    QLineEdit* Field() const { return m_field; }
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private:
+    void SetCurrent(float mA);
+    void EnableEntry(bool enable);
+    void Finish();
+
+    CServices& m_services;
+    std::unique_ptr<CWertZugriff> m_pAccess;
+    std::unique_ptr<CAusgangsSimulation> m_pSimulation;
+    float m_fCurrent = 4.0f;
+    QButtonGroup* m_group;
+    QLineEdit* m_field;
+    QLabel* m_fieldLabel;
+    QLabel* m_unit;
+    QPushButton* m_ok;
+};

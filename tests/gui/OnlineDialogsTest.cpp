@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../integration/SimProcess.h"
+#include "base/MemProfile.h"
+#include "base/ModuleText.h"
+#include "base/ProfileKeys.h"
+#include "base/Services.h"
+#include "comm/transfer/CDeviceConnection.h"
+#include "online/CAbgleichDlg.h"
+#include "online/CDeviceStatusDlg.h"
+#include "online/COnlineDlg.h"
+#include "online/CServiceDlg.h"
+#include "online/CSimulationDlg.h"
+#include "online/OnlineCommands.h"
+#include "online/ServiceDialogs.h"
+#include "platform/SystemClock.h"
+#include "platform/TermiosSerialBackend.h"
+
+namespace {
+
+QApplication& App()
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_gui";
+        static char* argv[] = { name, nullptr };
+        new QApplication(argc, argv);
+    }
+    return *qobject_cast<QApplication*>(QApplication::instance());
+}
+
+// The online and service windows against k11sim, with the German texts.
+class OnlineDialogsTest : public ::testing::Test {
+protected:
+    OnlineDialogsTest()
+    {
+        App();
+        std::ifstream in(std::string(K11_SOURCE_DIR) + "/lang/de/strings.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        ParseStringTable(text.str(), strings);
+        for (int i = 1; i <= 9; ++i)
+            profile.WriteString(prof::kSecProtocol, "Port" + std::to_string(i), "/nonexistent/k11-port");
+    }
+
+    void Connect(std::vector<std::string> args = {})
+    {
+        connection.Disconnect();
+        ASSERT_TRUE(sim.Start(K11_BIN_DIR, std::move(args)));
+        profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
+        profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
+        ASSERT_TRUE(connection.Connect(1));
+    }
+    std::vector<unsigned> Configuration()
+    {
+        connection.Disconnect();
+        EXPECT_TRUE(sim.Stop());
+        auto mem = sim.Memory();
+        mem.resize(64);
+        return mem;
+    }
+    static std::vector<unsigned> Baseline()
+    {
+        SimProcess fresh;
+        EXPECT_TRUE(fresh.Start(K11_BIN_DIR));
+        EXPECT_TRUE(fresh.Stop());
+        auto mem = fresh.Memory();
+        mem.resize(64);
+        return mem;
+    }
+    bool Shown(unsigned id) const
+    {
+        const std::string t = services.LoadResString(id);
+        for (const auto& m : ui.Messages())
+            if (m.text.find(t) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    SimProcess sim;
+    MemProfile profile;
+    StringTable strings;
+    RecordingInteraction ui;
+    SystemClock clock;
+    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
+    CDeviceConnection connection { services, TermiosSerialBackend::Factory() };
+};
+
+TEST_F(OnlineDialogsTest, OnlineWindowShowsWhatTheCommandLinePrints)
+{
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR, { "--swing", "0", "--temp", "42.5" }));
+    char tmpl[] = "/tmp/k11-gui-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string command = "HOME=" + dir + " K11_PROFILE_DIR=" + dir + " " + K11_BIN_DIR
+        + "/k11ctl online --count 1 --port " + sim.Link() + " 2>/dev/null";
+    std::string line;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p))
+            line += buf;
+        ::pclose(p);
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_FALSE(line.empty());
+
+    profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
+    profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
+    ASSERT_TRUE(connection.Connect(1));
+    COnlineDlg dlg(services, connection.GetProtocol());
+    EXPECT_EQ(dlg.ValueText(), QStringLiteral("? ? ?"));
+    ASSERT_TRUE(dlg.IsPolling());
+    dlg.OnTick();
+    EXPECT_TRUE(dlg.IsPolling());
+    const QString shown
+        = dlg.ValueText() + " " + dlg.UnitText() + "\t" + dlg.StatusText() + "\t" + dlg.RangeText() + "\n";
+    EXPECT_EQ(shown.toStdString(), line);
+    EXPECT_EQ(dlg.ValueText(), QStringLiteral("42.5"));
+
+    // A failed read of the output code closes the window.
+    dlg.show();
+    ASSERT_TRUE(sim.ToggleSilent());
+    dlg.OnTick();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST_F(OnlineDialogsTest, StateMonitorShowsEachOfItsTexts)
+{
+    const struct {
+        std::vector<std::string> args;
+        unsigned text;
+    } cases[] = {
+        { {}, 22128 },
+        { { "--temp", "-150", "--swing", "0" }, 22129 },
+        { { "--temp", "400", "--swing", "0" }, 22131 },
+        { { "--sensor-break" }, 22132 },
+    };
+    for (const auto& c : cases) {
+        Connect(c.args);
+        CDeviceStatusDlg dlg(services, connection.GetProtocol());
+        EXPECT_EQ(dlg.StateText(), QStringLiteral("? ? ?"));
+        ASSERT_TRUE(dlg.IsPolling());
+        dlg.OnTick();
+        EXPECT_EQ(dlg.StateText().toStdString(), services.LoadResString(c.text)) << c.text;
+    }
+}
+
+TEST_F(OnlineDialogsTest, SimulationDrivesTheOutputAndRestoresOnClose)
+{
+    const auto base = Baseline();
+    Connect();
+    {
+        CSimulationDlg dlg(services, connection);
+        ASSERT_TRUE(dlg.Start());
+        dlg.Choose(CSimulationDlg::k20_5);
+        EXPECT_FALSE(dlg.IsEntryEnabled());
+        dlg.Choose(CSimulationDlg::kFree);
+        EXPECT_TRUE(dlg.IsEntryEnabled());
+        dlg.SetEntered(QStringLiteral("2.5"));
+        EXPECT_TRUE(Shown(22408));
+        // The line fails in the middle: the message, then the close restores.
+        ASSERT_TRUE(sim.ToggleSilent());
+        dlg.SetEntered(QStringLiteral("12"));
+        EXPECT_TRUE(Shown(22033));
+        ASSERT_TRUE(sim.ToggleSilent());
+        dlg.SetEntered(QStringLiteral("20.5"));
+        dlg.reject();
+    }
+    auto mem = Configuration();
+    EXPECT_EQ(mem, base);
+    // The simulator saw 65520 at word 7 before the restore.
+    std::ifstream log(sim.LogFile());
+    std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("rx 02 07 F0 FF"), std::string::npos);
+}
+
+TEST_F(OnlineDialogsTest, SimulationCommandAsksAndReportsTheEnd)
+{
+    Connect();
+    ui.Answer(IDNO);
+    OnlineCommands::OutputSimulation(services, connection, nullptr);
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_FALSE(Shown(21595));
+
+    // The dialog closes itself at once; 21595 follows whatever its result.
+    ui.Clear();
+    ui.Answer(IDYES);
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            qobject_cast<QDialog*>(w)->reject();
+    });
+    OnlineCommands::OutputSimulation(services, connection, nullptr);
+    EXPECT_TRUE(Shown(21595));
+}
+
+TEST_F(OnlineDialogsTest, TrimDialogAppliesAndCancelRestores)
+{
+    const auto base = Baseline();
+    Connect();
+    {
+        CAbgleichDlg dlg(services, connection);
+        ASSERT_TRUE(dlg.Start());
+        dlg.Spin(CAusgangsTrimm::kTrim4)->setValue(-2);
+        dlg.Spin(CAusgangsTrimm::kTrim20)->setValue(5);
+        EXPECT_EQ(dlg.Shown(2121), QStringLiteral("-15.0"));
+        EXPECT_EQ(dlg.Shown(2122), QStringLiteral("37.5"));
+        EXPECT_EQ(dlg.Shown(2123), QStringLiteral("3.9850"));
+        EXPECT_EQ(dlg.Shown(2124), QStringLiteral("20.0375"));
+        EXPECT_EQ(dlg.Spin(CAusgangsTrimm::kShift)->minimum(), -25);
+        EXPECT_EQ(dlg.Spin(CAusgangsTrimm::kShift)->maximum(), 122);
+        dlg.Spin(CAusgangsTrimm::kShift)->setValue(3);
+        EXPECT_EQ(dlg.Spin(CAusgangsTrimm::kTrim4)->minimum(), -30);
+        dlg.Apply();
+        dlg.reject();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(Configuration(), base);
+
+    Connect();
+    {
+        CAbgleichDlg dlg(services, connection);
+        ASSERT_TRUE(dlg.Start());
+        dlg.Spin(CAusgangsTrimm::kShift)->setValue(3);
+        dlg.Apply();
+        dlg.accept();
+    }
+    auto mem = Configuration();
+    EXPECT_EQ(mem[10], 0x0303u);
+    EXPECT_EQ(mem[13], base[13] + 30);
+}
+
+TEST_F(OnlineDialogsTest, ServiceDialogCheckAndCancelRestoreEverything)
+{
+    const auto base = Baseline();
+    Connect();
+    {
+        CServiceDlg dlg(services, connection);
+        ASSERT_TRUE(dlg.Start());
+        dlg.SetOutputPoint(1);
+        // The check prompt gets 20.4 mA; the result shows -0.49 per cent.
+        QString deviation;
+        QTimer::singleShot(0, [&] {
+            auto* prompt = qobject_cast<CValuePromptDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(prompt, nullptr);
+            prompt->Field()->setText(QStringLiteral("20.4"));
+            QTimer::singleShot(0, [&] {
+                auto* result = qobject_cast<CServiceResultDlg*>(QApplication::activeModalWidget());
+                ASSERT_NE(result, nullptr);
+                deviation = result->ValueText();
+                result->accept();
+            });
+            prompt->accept();
+        });
+        dlg.ButtonById(CServiceDlg::kOutputCheck)->click();
+        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_EQ(deviation, QStringLiteral("-0.49"));
+        dlg.reject();
+    }
+    EXPECT_EQ(Configuration(), base);
+
+    // Without the backup the procedures stay disabled and nothing is written back.
+    Connect({ "--drop", "3:4" });
+    CServiceDlg dlg(services, connection);
+    EXPECT_FALSE(dlg.Start());
+    EXPECT_TRUE(Shown(21697));
+    EXPECT_FALSE(dlg.ButtonById(CServiceDlg::kOutputAdjust)->isEnabled());
+}
+
+} // namespace
