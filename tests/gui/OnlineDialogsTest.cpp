@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "../integration/SimProcess.h"
+#include "app/CommandTable.h"
 #include "base/MemProfile.h"
 #include "base/ModuleText.h"
 #include "base/ProfileKeys.h"
@@ -28,23 +29,11 @@
 
 namespace {
 
-QApplication& App()
-{
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test_gui";
-        static char* argv[] = { name, nullptr };
-        new QApplication(argc, argv);
-    }
-    return *qobject_cast<QApplication*>(QApplication::instance());
-}
-
 // The online and service windows against k11sim, with the German texts.
 class OnlineDialogsTest : public ::testing::Test {
 protected:
     OnlineDialogsTest()
     {
-        App();
         std::ifstream in(std::string(K11_SOURCE_DIR) + "/lang/de/strings.txt");
         std::stringstream text;
         text << in.rdbuf();
@@ -275,6 +264,31 @@ TEST_F(OnlineDialogsTest, ServiceDialogCheckAndCancelRestoreEverything)
     EXPECT_FALSE(dlg.Start());
     EXPECT_TRUE(Shown(21697));
     EXPECT_FALSE(dlg.ButtonById(CServiceDlg::kOutputAdjust)->isEnabled());
+}
+
+TEST_F(OnlineDialogsTest, CommandsNeedExtendedAccessForServiceAndTrim)
+{
+    CommandTable table;
+    bool extended = false, busy = false;
+    OnlineCommands::Register(
+        table, { services, connection, [&] { return extended; }, [&] { return busy; }, nullptr });
+    const unsigned always[] = { 545, 577, 579 }, guarded[] = { 807, 32891 };
+    for (unsigned id : always)
+        EXPECT_TRUE(table.State(id).enabled) << id;
+    for (unsigned id : guarded)
+        EXPECT_FALSE(table.State(id).enabled) << id;
+    extended = true;
+    for (unsigned id : guarded)
+        EXPECT_TRUE(table.State(id).enabled) << id;
+    busy = true;
+    EXPECT_FALSE(table.State(545).enabled);
+
+    // No transmitter to be found: the connection check stops the command
+    // before any window (only the connection messages).
+    busy = false;
+    EXPECT_TRUE(table.Execute(545));
+    EXPECT_FALSE(connection.IsConnected());
+    EXPECT_TRUE(Shown(21588));
 }
 
 } // namespace

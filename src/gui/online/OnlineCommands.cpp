@@ -1,5 +1,6 @@
 #include "online/OnlineCommands.h"
 
+#include "app/CommandTable.h"
 #include "base/Interaction.h"
 #include "base/Services.h"
 #include "comm/transfer/CDeviceConnection.h"
@@ -71,6 +72,31 @@ void DeviceService(CServices& services, CDeviceConnection& connection, QWidget* 
     CServiceDlg dlg(services, connection, parent);
     dlg.Start();
     dlg.exec();
+}
+
+void Register(CommandTable& table, const Context& c)
+{
+    using Command = void (*)(CServices&, CDeviceConnection&, QWidget*);
+    const struct {
+        int id;
+        Command run;
+        bool extended;
+    } commands[] = {
+        { kOnlineMeasurement, OnlineMeasurement, false },
+        { kDeviceState, DeviceState, false },
+        { kOutputSimulation, OutputSimulation, false },
+        { kDeviceService, DeviceService, true },
+        { kOutputTrim, OutputTrim, true },
+    };
+    for (const auto& cmd : commands) {
+        const Command run = cmd.run;
+        const bool extended = cmd.extended;
+        table.Register(
+            static_cast<unsigned>(cmd.id), [c, run] { run(c.services, c.connection, c.parent); },
+            [c, extended](CommandState& s) {
+                s.enabled = !(c.busy && c.busy()) && (!extended || (c.extendedAccess && c.extendedAccess()));
+            });
+    }
 }
 
 } // namespace OnlineCommands

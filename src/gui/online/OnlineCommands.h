@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 class CDeviceConnection;
+class CommandTable;
 struct CServices;
 
 // The application commands that open the online and service windows on the
@@ -27,5 +30,19 @@ void OutputSimulation(CServices& services, CDeviceConnection& connection, QWidge
 void OutputTrim(CServices& services, CDeviceConnection& connection, QWidget* parent);
 // Asks first (21598 to 21600, also when silent), then the checks.
 void DeviceService(CServices& services, CDeviceConnection& connection, QWidget* parent);
+
+// What the commands need from the application.
+struct Context {
+    CServices& services;
+    CDeviceConnection& connection;
+    // Extended access: 807 and 32891 are disabled without it.
+    std::function<bool()> extendedAccess;
+    // The connection is busy (a transfer runs): every command here waits.
+    std::function<bool()> busy;
+    QWidget* parent = nullptr;
+};
+
+// Registers 545, 577, 579, 807 and 32891 with their enable rules.
+void Register(CommandTable& table, const Context& context);
 
 } // namespace OnlineCommands
