@@ -9,27 +9,34 @@
 #include <vector>
 
 #include "SimProcess.h"
+#include "app/CSetupAppCore.h"
+#include "app/CTransferRun.h"
 #include "base/MemProfile.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CDeviceConnection.h"
-#include "comm/transfer/CDocTransfer.h"
 #include "model/CArchive.h"
 #include "model/CObjContainer.h"
 #include "model/OrSetup_482_Doc.h"
 #include "platform/SystemClock.h"
 #include "platform/TermiosSerialBackend.h"
 
-// A document, the program's connection and its transfer commands against
-// k11sim on a pty, with the real clock. Every numbered text reads "[id]".
+// A document of the application layer, its connection and transfer commands
+// against k11sim on a pty, with the real clock. Every numbered text reads "[id]".
 class TransferFixture : public ::testing::Test {
 protected:
-    TransferFixture()
+    static StringTable TestStrings()
     {
+        StringTable strings;
         for (unsigned id = 21290; id < 22200; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
         strings.Set(57344, "ORVA qSENTO K11");
+        return strings;
+    }
+
+    TransferFixture()
+    {
         profile.WriteString(prof::kSecSettings, prof::kKeyShortDate, "dd.MM.yyyy");
         // No real device may be touched: every COM number leads nowhere at first.
         for (int i = 1; i <= 9; ++i)
@@ -91,12 +98,24 @@ protected:
     }
 
     SimProcess sim;
+    // Receive and send as the commands run them, stepped to the end.
+    bool Receive()
+    {
+        auto run = app.StartReceive(doc);
+        return run && run->RunToEnd();
+    }
+    bool Send()
+    {
+        auto run = app.StartSend(doc);
+        return run && run->RunToEnd();
+    }
+
     MemProfile profile;
-    StringTable strings;
+    StringTable strings = TestStrings();
     RecordingInteraction ui;
     SystemClock clock;
     CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
-    CDeviceConnection connection { services, TermiosSerialBackend::Factory() };
-    CDocTransfer transfer { services, connection };
-    OrSetup_482_Doc doc { services, nullptr, &transfer };
+    CSetupAppCore app { services, TermiosSerialBackend::Factory() };
+    CDeviceConnection& connection = app.Connection();
+    OrSetup_482_Doc& doc = *app.NewDocument();
 };

@@ -35,7 +35,7 @@ TEST_F(TransferSimTest, ReceiveReadsEveryObjectIntoANewDocument)
         ASSERT_TRUE(access.WriteWord(59, 0x4154)); // tag "TA"
         ASSERT_TRUE(access.WriteWord(18, 1234));
     }
-    ASSERT_TRUE(doc.OnReceive());
+    ASSERT_TRUE(Receive());
     EXPECT_TRUE(doc.IsFromDevice());
     auto gk = dynamic_cast<CGeraeteKonfig*>(doc.GetObjects().FindObject(CGeraeteKonfig::kClass));
     EXPECT_EQ(gk->GetCode(), 0x8801);
@@ -72,7 +72,7 @@ TEST_F(TransferSimTest, AFailedReceiveLeavesTheDocumentAsItWas)
     gk->SetCode(0x8811);
     auto before = Snapshot(doc.GetObjects());
 
-    EXPECT_FALSE(doc.OnReceive());
+    EXPECT_FALSE(Receive());
     EXPECT_EQ(Snapshot(doc.GetObjects()), before);
     EXPECT_FALSE(doc.IsFromDevice());
     EXPECT_FALSE(Shown("[22096]"));
@@ -100,7 +100,7 @@ TEST_F(TransferSimTest, SendKeepsCalibrationWordsAndMarksTheBlockIncompleteUntil
     }
     auto framesBefore = ReceivedFrames().size();
 
-    ASSERT_TRUE(doc.OnSend());
+    ASSERT_TRUE(Send());
     EXPECT_TRUE(Shown("[22102]"));
     const auto& b = k.GetBlock();
     for (int w : { 9, 11, 12, 13, 14 })
@@ -155,7 +155,7 @@ TEST_F(TransferSimTest, ReceivingACustomerLinearizationRebuildsItsTable)
             ASSERT_TRUE(access.WriteWord(19 + i, static_cast<uint16_t>(std::min(raw, 65535.0))));
         }
     }
-    ASSERT_TRUE(doc.OnReceive());
+    ASSERT_TRUE(Receive());
     auto table = dynamic_cast<CKundLinData*>(doc.GetObjects().FindObject(CKundLinData::kClass));
     ASSERT_TRUE(table);
     EXPECT_FLOAT_EQ(table->GetRangeStart(), 0.0f);
@@ -187,12 +187,12 @@ TEST_F(TransferSimTest, ARefusingTransmitterGetsNothing)
 {
     StartSim({ "--refuse" });
     ASSERT_TRUE(doc.OnNewDocument());
-    EXPECT_FALSE(doc.OnReceive());
+    EXPECT_FALSE(Receive());
     EXPECT_TRUE(Shown("[21582]\n[21583]"));
     EXPECT_TRUE(Shown("[21592]"));
     EXPECT_FALSE(connection.IsConnected());
     doc.SetModifiedFlag(false);
-    EXPECT_FALSE(doc.OnSend());
+    EXPECT_FALSE(Send());
     for (const std::string& f : ReceivedFrames()) {
         EXPECT_EQ(f.rfind("01 ", 0), 0u) << f;
         EXPECT_TRUE(f.rfind("01 00 ", 0) == 0 || f.rfind("01 10 ", 0) == 0) << f;

@@ -4,13 +4,42 @@
 #include <QImage>
 
 #include "PlatformTestDirs.h"
+#include "app/CommandIds.h"
 #include "platform/LanguageModule.h"
 
 namespace {
 
 const std::string kBinDir = std::string(K11_BIN_DIR) + '/';
 
+void CollectCommands(const std::vector<MenuEntry>& entries, std::vector<unsigned>& out)
+{
+    for (const MenuEntry& e : entries) {
+        if (e.kind == MenuEntry::Command)
+            out.push_back(e.command);
+        CollectCommands(e.entries, out);
+    }
+}
+
 } // namespace
+
+TEST(LanguageModule, EveryMenuToolbarAndAcceleratorCommandHasANamedIdentifier)
+{
+    LanguageModule module;
+    ASSERT_TRUE(module.Load(kBinDir, "QSNK11_D.DLL"));
+    std::vector<unsigned> commands;
+    for (const auto& [id, entries] : module.Menus())
+        CollectCommands(entries, commands);
+    for (const auto& [id, buttons] : module.Toolbars())
+        for (const ToolbarButton& b : buttons)
+            if (b.command != 0)
+                commands.push_back(b.command);
+    for (const auto& [id, keys] : module.Accelerators())
+        for (const Accelerator& a : keys)
+            commands.push_back(a.command);
+    EXPECT_GT(commands.size(), 60u);
+    for (unsigned c : commands)
+        EXPECT_TRUE(cmd::IsKnown(static_cast<int>(c))) << c << " is missing in app/CommandIds.h";
+}
 
 TEST(LanguageModule, StoredNameMapsToBundleFile)
 {

@@ -22,7 +22,8 @@ enum : unsigned {
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 // Everything the core asks of the person in front of the program: messages,
-// questions, the wait cursor and keeping the window alive during long work.
+// questions, the wait cursor and the progress of long work. Long work is
+// driven step by step by the front end; the core never runs an event loop.
 // Desktop, command line, automation and tests each have their own.
 class Interaction {
 public:
@@ -45,8 +46,6 @@ public:
 
     virtual void BeginWaitCursor() { }
     virtual void EndWaitCursor() { }
-    // Lets pending window messages run during long blocking work.
-    virtual void PumpEvents() { }
 
     // Progress of a whole-setup transfer: opened with its title, then the
     // percentage after every word, closed at the end. A cancel request made

@@ -1,7 +1,9 @@
 #include "model/OrSetup_482_Doc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "base/Brand.h"
 #include "base/Cp1252.h"
@@ -10,6 +12,7 @@
 #include "base/Services.h"
 #include "model/CArchive.h"
 #include "model/CAusgangData.h"
+#include "model/CDocObserver.h"
 #include "model/CEingangData.h"
 #include "model/CGeraeteKonfig.h"
 #include "model/CKonfigParamData.h"
@@ -20,6 +23,7 @@
 #include "model/CTagNrData.h"
 #include "model/FileMessage.h"
 #include "model/MessageFormat.h"
+#include "model/SetupComputation.h"
 #include "model/SetupDocHost.h"
 #include "model/TransferController.h"
 
@@ -44,12 +48,79 @@ std::string FileTitle(const std::string& path)
 
 } // namespace
 
-OrSetup_482_Doc::OrSetup_482_Doc(CServices& services, SetupDocHost* host, TransferController* transfer)
+OrSetup_482_Doc::OrSetup_482_Doc(
+    CServices& services, SetupDocHost* host, TransferController* transfer, SetupComputation* computation)
     : m_services(services)
     , m_pHost(host)
     , m_pTransfer(transfer)
+    , m_pComputation(computation)
     , m_objects(services.profile)
 {
+}
+
+OrSetup_482_Doc::~OrSetup_482_Doc()
+{
+    NotifyClosed();
+}
+
+void OrSetup_482_Doc::AddObserver(CDocObserver* observer)
+{
+    if (observer && !HasObserver(observer))
+        m_observers.push_back(observer);
+}
+
+void OrSetup_482_Doc::RemoveObserver(CDocObserver* observer)
+{
+    std::erase(m_observers, observer);
+}
+
+bool OrSetup_482_Doc::HasObserver(const CDocObserver* observer) const
+{
+    return std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end();
+}
+
+void OrSetup_482_Doc::Notify(unsigned changes)
+{
+    // A copy, since an observer may unregister itself or another one; one
+    // removed meanwhile is not told any more.
+    const std::vector<CDocObserver*> observers = m_observers;
+    for (CDocObserver* o : observers)
+        if (HasObserver(o))
+            o->OnDocumentChanged(*this, changes);
+}
+
+void OrSetup_482_Doc::NotifyClosed()
+{
+    if (std::exchange(m_bClosedSent, true))
+        return;
+    Notify(kDocClosed);
+}
+
+void OrSetup_482_Doc::SetModifiedFlag(bool modified)
+{
+    if (m_bModified == modified)
+        return;
+    m_bModified = modified;
+    Notify(kDocModifiedFlag);
+}
+
+void OrSetup_482_Doc::SetPathName(const std::string& path)
+{
+    m_strPathName = path;
+    Notify(kDocTitle);
+}
+
+void OrSetup_482_Doc::SetTitle(const std::string& title)
+{
+    m_strTitle = title;
+    Notify(kDocTitle);
+}
+
+void OrSetup_482_Doc::SetPathAndTitle(const std::string& path)
+{
+    m_strPathName = path;
+    m_strTitle = FileTitle(path);
+    Notify(kDocTitle);
 }
 
 bool OrSetup_482_Doc::IsSecondBrand() const
@@ -87,6 +158,7 @@ bool OrSetup_482_Doc::OnNewDocument()
     SetOrigin(true, false, false);
     m_bRecordUndo = true;
     SetModifiedFlag(true);
+    Notify(kDocDataChanged | kDocTitle);
     return true;
 }
 
@@ -181,11 +253,11 @@ bool OrSetup_482_Doc::OnOpenDocument(const std::string& path)
             m_services.ui.MessageBox(kDamaged, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    m_strPathName = path;
-    m_strTitle = FileTitle(path);
     SetModifiedFlag(false);
     m_bRecordUndo = true;
     SetOrigin(false, false, true);
+    SetPathAndTitle(path);
+    Notify(kDocDataChanged);
     return true;
 }
 
@@ -198,13 +270,9 @@ bool OrSetup_482_Doc::OnSaveDocument(const std::string& path)
         return false;
     }
     SetModifiedFlag(false);
-    if (m_services.profile.GetInt(prof::kSecIntern, prof::kKeyOdTransAktiv, 0) == 1) {
-        // The save's result does not depend on the calibration file.
-        if (m_pTransfer)
-            m_pTransfer->MakeKal3File(m_objects, path);
-        else if (m_pHost)
-            m_pHost->WriteCalibrationFile(path);
-    }
+    // The save's result does not depend on the calibration file.
+    if (m_pTransfer && m_services.profile.GetInt(prof::kSecIntern, prof::kKeyOdTransAktiv, 0) == 1)
+        m_pTransfer->MakeKal3File(m_objects, path);
     return true;
 }
 
@@ -227,8 +295,8 @@ bool OrSetup_482_Doc::DoFileSave()
         return DoSaveAs();
     if (!OnSaveDocument(m_strPathName))
         return false;
-    if (m_pHost)
-        m_pHost->DocumentSaved(m_strPathName);
+    m_strLastSaved = m_strPathName;
+    Notify(kDocSaved);
     return true;
 }
 
@@ -252,9 +320,8 @@ bool OrSetup_482_Doc::DoSaveAs()
     // A failed save leaves whatever was under that name unchanged.
     if (!OnSaveDocument(path))
         return false;
-    m_strPathName = path;
-    m_strTitle = FileTitle(path);
     SetOrigin(false, false, true);
+    SetPathAndTitle(path);
     UpdateTagDisplay(false);
     return true;
 }
@@ -274,21 +341,18 @@ bool OrSetup_482_Doc::OnLibrarySave()
     if (!OnSaveDocument(path))
         return false;
     if (path != m_strPathName) {
-        m_strPathName = path;
-        m_strTitle = FileTitle(path);
         SetOrigin(false, false, true);
+        SetPathAndTitle(path);
         UpdateTagDisplay(false);
     }
-    if (m_pHost)
-        m_pHost->DocumentSaved(path);
+    m_strLastSaved = path;
+    Notify(kDocSaved);
     return true;
 }
 
 void OrSetup_482_Doc::OnDataChanged(int /*hint*/)
 {
     m_dateiInfo.Touch(m_dateiInfo.GetToday(m_services));
-    if (m_pHost)
-        m_pHost->UpdateAllViews();
     SetStoredMarker(false);
     SetModifiedFlag(true);
     if (m_bRecordUndo) {
@@ -296,6 +360,7 @@ void OrSetup_482_Doc::OnDataChanged(int /*hint*/)
         m_objects.ClearRedo();
     }
     m_bRecordUndo = true;
+    Notify(kDocDataChanged | kDocTitle);
 }
 
 std::string OrSetup_482_Doc::GetTitleText()
@@ -317,18 +382,16 @@ std::string OrSetup_482_Doc::GetTitleText()
 
 void OrSetup_482_Doc::UpdateTagDisplay(bool show)
 {
-    if (!m_pHost)
-        return;
-    if (!show) {
-        m_pHost->ShowTagNumber(false, {});
-        return;
-    }
     std::string tag;
-    if (CKonfigParamData* k = GetKonfig()) {
-        tag = k->GetTagNumber();
-        m_tagKopf.SetTag(tag);
+    if (show) {
+        if (CKonfigParamData* k = GetKonfig()) {
+            tag = k->GetTagNumber();
+            m_tagKopf.SetTag(tag);
+        }
     }
-    m_pHost->ShowTagNumber(true, tag);
+    m_bTagShown = show;
+    m_strShownTag = tag;
+    Notify(kDocTagNumber);
 }
 
 void OrSetup_482_Doc::SetDateiInfoDeviceName(const std::string& text)
@@ -356,6 +419,49 @@ bool OrSetup_482_Doc::EditObject(const CClassDescriptor& undoClass, const std::f
     m_objects.RelinkPrintItems();
     OnDataChanged(1);
     return true;
+}
+
+bool OrSetup_482_Doc::EditOutput(const std::function<bool()>& dialog)
+{
+    CKonfigParamData* konfig = GetKonfig();
+    const bool fallingBefore = konfig && konfig->IsFallingOutput();
+    m_bComputeFailed = m_bSensorTableFailed = false;
+    return EditObject(CAusgangData::kClass, dialog, [&] {
+        if (!m_pComputation || !konfig)
+            return;
+        // The table of a standard sensor is inverted for a falling output, so
+        // a changed direction needs the whole computation.
+        if (konfig->IsFallingOutput() != fallingBefore)
+            m_bComputeFailed = !m_pComputation->Recompute(m_objects, &m_bSensorTableFailed);
+        else
+            m_bComputeFailed = !m_pComputation->RecomputeCustomer(m_objects);
+    }) && !m_bComputeFailed;
+}
+
+bool OrSetup_482_Doc::EditCustomerTable(const std::function<bool()>& dialog)
+{
+    m_bComputeFailed = m_bSensorTableFailed = false;
+    return EditObject(CKundLinMani::kClass, dialog, [&] {
+        if (m_pComputation)
+            m_bComputeFailed = !m_pComputation->RecomputeCustomer(m_objects);
+    }) && !m_bComputeFailed;
+}
+
+bool OrSetup_482_Doc::LastComputeFailed(bool* sensorTable) const
+{
+    if (sensorTable)
+        *sensorTable = m_bSensorTableFailed;
+    return m_bComputeFailed;
+}
+
+bool OrSetup_482_Doc::RecomputeForSend(bool* sensorTableFailure)
+{
+    if (sensorTableFailure)
+        *sensorTableFailure = false;
+    if (!m_pComputation)
+        return false;
+    return m_pComputation->CheckCustomerTable(m_objects)
+        && m_pComputation->Recompute(m_objects, sensorTableFailure);
 }
 
 bool OrSetup_482_Doc::EditFileInfo(const std::function<bool()>& sheet)
@@ -409,12 +515,8 @@ std::pair<std::string, bool> OrSetup_482_Doc::GetRedoMenuText() const
     return MenuText(21629, m_objects.GetRedoCount(), m_objects.TopRedo());
 }
 
-bool OrSetup_482_Doc::OnReceive()
+void OrSetup_482_Doc::OnReceived()
 {
-    if (!m_pTransfer || !m_pTransfer->CheckConnection())
-        return false;
-    if (!m_pTransfer->ReceiveSetup(m_objects))
-        return false;
     if (auto konfig = dynamic_cast<CGeraeteKonfig*>(m_objects.FindObject(CGeraeteKonfig::kClass)))
         konfig->SetFromDevice(true);
     m_objects.ClearUndo();
@@ -424,28 +526,10 @@ bool OrSetup_482_Doc::OnReceive()
     m_objects.RelinkPrintItems();
     OnDataChanged(1);
     UpdateTagDisplay(true);
-    return true;
 }
 
-bool OrSetup_482_Doc::OnSend()
+void OrSetup_482_Doc::OnSent()
 {
-    if (IsModified())
-        DoSaveAs();
-    if (!m_pTransfer || !m_pTransfer->CheckConnection())
-        return false;
-    CKonfigParamData* konfig = GetKonfig();
-    auto table = dynamic_cast<CKundLinData*>(m_objects.FindObject(CKundLinData::kClass));
-    if (konfig && konfig->IsCustomerLinearization() && (!table || !table->IsDefined())) {
-        m_services.ui.AppMessageBox(m_services.LoadResString(21623) + m_services.LoadResString(21624)
-                + m_services.LoadResString(21625),
-            MB_OK);
-        return false;
-    }
-    if (!m_pTransfer->Recompute(m_objects))
-        return false;
-    if (!m_pTransfer->SendSetup(m_objects))
-        return false;
     if (auto gk = dynamic_cast<CGeraeteKonfig*>(m_objects.FindObject(CGeraeteKonfig::kClass)))
         gk->SetFromDevice(false);
-    return true;
 }

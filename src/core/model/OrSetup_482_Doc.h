@@ -12,22 +12,41 @@
 #include "model/CTagNrKopf.h"
 
 class CArchive;
+class CDocObserver;
 class CKonfigParamData;
+class SetupComputation;
 class SetupDocHost;
 class TransferController;
 struct CServices;
 
 // One setup: file information, tag header and the parameter objects, read
 // from and written to a setup file, edited with undo and redo, and handed to
-// the transfer for the transmitter. The desktop window wraps it.
+// the transfer for the transmitter. Views, the tag display, the window
+// caption and automation objects follow it as observers (CDocObserver).
 class OrSetup_482_Doc {
 public:
     static constexpr const char* kExtension = ".736";
     // Setup files are a few kilobytes; anything far larger is not one.
     static constexpr std::size_t kMaxFileSize = 1 << 20;
 
-    explicit OrSetup_482_Doc(
-        CServices& services, SetupDocHost* host = nullptr, TransferController* transfer = nullptr);
+    // host, transfer and computation are the application's, shared by all of
+    // its documents; without them prompts cancel, no calibration file is
+    // written and nothing is recomputed.
+    explicit OrSetup_482_Doc(CServices& services, SetupDocHost* host = nullptr,
+        TransferController* transfer = nullptr, SetupComputation* computation = nullptr);
+    // Observers get kDocClosed (unless NotifyClosed already sent it).
+    ~OrSetup_482_Doc();
+    OrSetup_482_Doc(const OrSetup_482_Doc&) = delete;
+    OrSetup_482_Doc& operator=(const OrSetup_482_Doc&) = delete;
+
+    // Several observers per document, told in registration order. An
+    // observer may remove itself or others while being told.
+    void AddObserver(CDocObserver* observer);
+    void RemoveObserver(CDocObserver* observer);
+    bool HasObserver(const CDocObserver* observer) const;
+    void Notify(unsigned changes);
+    // kDocClosed once, before the document goes.
+    void NotifyClosed();
 
     std::string GetTypeName() const { return "Setup"; }
     bool OnNewDocument();
@@ -53,7 +72,7 @@ public:
     void SetStoredMarker(bool stored) { m_bStored = stored; }
     bool IsStored() const { return m_bStored; }
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    void SetModifiedFlag(bool modified = true);
 
     CDateiInfo& GetDateiInfo() { return m_dateiInfo; }
     CDateiInfoTextData& GetDateiInfoText() { return m_dateiInfoText; }
@@ -63,7 +82,12 @@ public:
     CKonfigParamData* GetKonfig();
 
     std::string GetTitleText();
+    // Shows (or hides) the tag number; observers get kDocTagNumber.
     void UpdateTagDisplay(bool show);
+    bool IsTagShown() const { return m_bTagShown; }
+    const std::string& GetShownTag() const { return m_strShownTag; }
+    // The path of the last save through Save or the device library.
+    const std::string& GetLastSavedPath() const { return m_strLastSaved; }
     void RegisterObjects();
     void SetDateiInfoDeviceName(const std::string& text);
     void BeginChange(const CClassDescriptor& cls);
@@ -72,8 +96,23 @@ public:
     // recomputation where the command has one, then the change is recorded.
     bool EditObject(const CClassDescriptor& undoClass, const std::function<bool()>& dialog,
         const std::function<void()>& afterOk = {});
+    // The output dialog (undo class CAusgangData). After OK the setup is
+    // recomputed when the falling-output bit changed (the table depends on
+    // it) or a customer linearization is configured. False when cancelled or
+    // when that computation failed (see LastComputeFailed).
+    bool EditOutput(const std::function<bool()>& dialog);
+    // The customer table editor (undo class CKundLinMani); after OK a
+    // customer linearization is recomputed.
+    bool EditCustomerTable(const std::function<bool()>& dialog);
     // The file information sheet: no snapshot.
     bool EditFileInfo(const std::function<bool()>& sheet);
+    // Whether the last recomputation after an edit failed; with an unreadable
+    // sensor table sensorTable tells it.
+    bool LastComputeFailed(bool* sensorTable = nullptr) const;
+
+    // The customer table check and the computation a send runs first; false
+    // after the computation's message.
+    bool RecomputeForSend(bool* sensorTableFailure = nullptr);
 
     void OnEditUndo();
     void OnEditRedo();
@@ -81,16 +120,19 @@ public:
     std::pair<std::string, bool> GetUndoMenuText() const;
     std::pair<std::string, bool> GetRedoMenuText() const;
 
-    bool OnReceive();
-    bool OnSend();
+    // After a complete receive: the document takes over the received state
+    // (undo and redo cleared, origin "from the transmitter", modified).
+    void OnReceived();
+    // After a complete send: the setup no longer counts as read from the transmitter.
+    void OnSent();
 
     bool IsNew() const { return m_bNew; }
     bool IsFromDevice() const { return m_bFromDevice; }
     bool IsFromFile() const { return m_bFromFile; }
     const std::string& GetPathName() const { return m_strPathName; }
-    void SetPathName(const std::string& path) { m_strPathName = path; }
+    void SetPathName(const std::string& path);
     const std::string& GetTitle() const { return m_strTitle; }
-    void SetTitle(const std::string& title) { m_strTitle = title; }
+    void SetTitle(const std::string& title);
     bool IsSecondBrand() const;
 
 private:
@@ -98,10 +140,19 @@ private:
     void ReportFileError(const std::string& path, int err, bool saving);
     std::pair<std::string, bool> MenuText(unsigned firstId, int count, const COrvaObj* top) const;
     std::string AppName() const;
+    void SetPathAndTitle(const std::string& path);
 
     CServices& m_services;
     SetupDocHost* m_pHost;
     TransferController* m_pTransfer;
+    SetupComputation* m_pComputation;
+    std::vector<CDocObserver*> m_observers;
+    bool m_bClosedSent = false;
+    bool m_bTagShown = false;
+    std::string m_strShownTag;
+    std::string m_strLastSaved;
+    bool m_bComputeFailed = false;
+    bool m_bSensorTableFailed = false;
 
     CDateiInfo m_dateiInfo;
     CDateiInfoTextData m_dateiInfoText;

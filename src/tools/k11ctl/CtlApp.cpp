@@ -15,6 +15,7 @@
 #include "base/StrictNumber.h"
 #include "platform/LanguageStartup.h"
 #include "platform/ProgramDir.h"
+#include "platform/TermiosSerialBackend.h"
 
 namespace {
 
@@ -213,7 +214,10 @@ bool CtlApp::Start()
         m_overlay->Override(prof::kSecProtocol, prof::kKeyCom, "1");
         m_overlay->Override(prof::kSecProtocol, std::string(prof::kKeyPortPrefix) + "1", m_opt.port);
     }
+    if (m_opt.command == "kal3")
+        m_overlay->Override(prof::kSecIntern, prof::kKeyOdTransPath, m_opt.dir);
     m_services = std::make_unique<CServices>(CServices { *m_overlay, m_strings, m_ui, m_clock, programDir });
+    m_core = std::make_unique<CSetupAppCore>(*m_services, TermiosSerialBackend::Factory());
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ConsoleInteraction.h"
 #include "OverlayProfile.h"
+#include "app/CSetupAppCore.h"
 #include "base/Services.h"
 #include "base/StringTable.h"
 #include "platform/LanguageModule.h"
@@ -40,8 +41,9 @@ struct CtlOptions {
     bool help = false;
 };
 
-// The command-line program: reads the options, loads the language module and
-// the settings as the desktop program does, and runs one subcommand.
+// The command-line program: reads the options, starts as the desktop program
+// does (language module, settings location and defaults, application layer)
+// and runs one subcommand on the application layer.
 class CtlApp {
 public:
     CtlApp();
@@ -52,6 +54,8 @@ public:
     int Run(int argc, char** argv);
 
     CServices& Services() { return *m_services; }
+    // The application layer this run works on (after the start-up).
+    CSetupAppCore& Core() { return *m_core; }
     const CtlOptions& Options() const { return m_opt; }
     ConsoleInteraction& Ui() { return m_ui; }
 
@@ -76,4 +80,5 @@ private:
     std::unique_ptr<Profile> m_profile;
     std::unique_ptr<OverlayProfile> m_overlay;
     std::unique_ptr<CServices> m_services;
+    std::unique_ptr<CSetupAppCore> m_core;
 };

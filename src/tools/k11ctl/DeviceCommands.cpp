@@ -9,11 +9,11 @@
 
 #include "CtlApp.h"
 #include "FileCommands.h"
+#include "app/CTransferRun.h"
 #include "base/ProfileKeys.h"
 #include "comm/CComPort.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/CWertZugriff.h"
-#include "comm/transfer/CDeviceConnection.h"
 #include "comm/transfer/CDocTransfer.h"
 #include "model/OrSetup_482_Doc.h"
 #include "online/CAusgangsSimulation.h"
@@ -29,62 +29,51 @@ DeviceCommands::DeviceCommands(CtlApp& app)
     ConsoleInteraction::InstallInterruptHandler();
 }
 
-DeviceCommands::~DeviceCommands() = default;
-
 CSetupProtokoll* DeviceCommands::Connect()
 {
     CServices& s = m_app.Services();
-    if (!m_pConnection)
-        m_pConnection = std::make_unique<CDeviceConnection>(s, TermiosSerialBackend::Factory());
     const CtlOptions& o = m_app.Options();
     // A port given for this run is used alone; otherwise the configured one
     // first, then the search through the other ports.
     const bool given = o.com > 0 || !o.port.empty();
     const int port = given ? s.profile.GetInt(prof::kSecProtocol, prof::kKeyCom, -1) : 0;
-    if (!m_pConnection->Connect(port))
+    if (!m_app.Core().Connect(port))
         return nullptr;
-    return m_pConnection->GetProtocol();
+    return m_app.Core().GetProtocol();
 }
 
 int DeviceCommands::Send()
 {
-    CServices& s = m_app.Services();
-    m_pConnection = std::make_unique<CDeviceConnection>(s, TermiosSerialBackend::Factory());
-    CDocTransfer transfer(s, *m_pConnection);
-    OrSetup_482_Doc doc(s, nullptr, &transfer);
-    if (!doc.OnOpenDocument(m_app.Options().args[0]))
+    CSetupAppCore& core = m_app.Core();
+    OrSetup_482_Doc* doc = FileCommands::Open(m_app, m_app.Options().args[0]);
+    if (!doc || !Connect())
         return kExitFailed;
-    if (!Connect())
-        return kExitFailed;
-    return doc.OnSend() ? kExitOk : kExitFailed;
+    auto run = core.StartSend(*doc);
+    return run && run->RunToEnd() ? kExitOk : kExitFailed;
 }
 
 int DeviceCommands::Receive()
 {
-    CServices& s = m_app.Services();
-    m_pConnection = std::make_unique<CDeviceConnection>(s, TermiosSerialBackend::Factory());
-    CDocTransfer transfer(s, *m_pConnection);
-    OrSetup_482_Doc doc(s, nullptr, &transfer);
+    CSetupAppCore& core = m_app.Core();
     if (!Connect())
         return kExitFailed;
-    doc.OnNewDocument();
-    if (!doc.OnReceive())
+    OrSetup_482_Doc* doc = core.NewDocument();
+    if (!doc)
         return kExitFailed;
-    return doc.OnSaveDocument(m_app.Options().args[0]) ? kExitOk : kExitFailed;
+    auto run = core.StartReceive(*doc);
+    if (!run || !run->RunToEnd())
+        return kExitFailed;
+    return doc->OnSaveDocument(m_app.Options().args[0]) ? kExitOk : kExitFailed;
 }
 
 int DeviceCommands::Kal3()
 {
-    CServices& s = m_app.Services();
+    // The folder of --dir is the run's "OD_TRANS_PATH" (CtlApp::Start).
     const std::string& path = m_app.Options().args[0];
-    auto doc = FileCommands::Open(s, path);
+    OrSetup_482_Doc* doc = FileCommands::Open(m_app, path);
     if (!doc)
         return kExitFailed;
-    OverlayProfile profile(s.profile);
-    profile.Override(prof::kSecIntern, prof::kKeyOdTransPath, m_app.Options().dir);
-    CServices services { profile, s.strings, s.ui, s.clock, s.programDir };
-    CDeviceConnection unused(services, nullptr);
-    CDocTransfer transfer(services, unused);
+    CDocTransfer transfer(m_app.Services());
     return transfer.MakeKal3File(doc->GetObjects(), path) ? kExitOk : kExitFailed;
 }
 
@@ -144,7 +133,15 @@ int DeviceCommands::Online()
     // Unlike the window, a failed read is explained on stderr.
     protocol->SetShowMessages(true);
     COnlineMessung measuring(s);
-    if (!measuring.Start(access)) {
+    CSetupAppCore& core = m_app.Core();
+    // Each exchange keeps the connection busy, as in the online window.
+    auto exchange = [&](auto&& f) {
+        core.BeginOnlineExchange();
+        const bool ok = f();
+        core.EndOnlineExchange();
+        return ok;
+    };
+    if (!exchange([&] { return measuring.Start(access); })) {
         std::printf("%s %s\n", measuring.GetValueText().c_str(), measuring.GetUnitText().c_str());
         return kExitFailed;
     }
@@ -154,7 +151,7 @@ int DeviceCommands::Online()
             s.clock.Sleep(COnlineMessung::kPeriodMs);
         if (ConsoleInteraction::Interrupted())
             break;
-        if (!measuring.Tick(access))
+        if (!exchange([&] { return measuring.Tick(access); }))
             return kExitFailed;
         std::printf("%s %s\t%s\t%s\n", measuring.GetValueText().c_str(), measuring.GetUnitText().c_str(),
             measuring.GetStatusLine().c_str(), measuring.GetRangeLine().c_str());

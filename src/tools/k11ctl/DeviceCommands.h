@@ -1,17 +1,14 @@
 #pragma once
 
-#include <memory>
-
 class CtlApp;
-class CDeviceConnection;
 class CSetupProtokoll;
 
 // The subcommands that reach the transmitter (send, receive, single words and
-// longs, online value), the port list and the calibration file.
+// longs, online value), the port list and the calibration file, on the
+// application layer's connection.
 class DeviceCommands {
 public:
     explicit DeviceCommands(CtlApp& app);
-    ~DeviceCommands();
 
     int Send();
     int Receive();
@@ -34,5 +31,4 @@ private:
     static bool WaitFor(long ms, bool enter);
 
     CtlApp& m_app;
-    std::unique_ptr<CDeviceConnection> m_pConnection;
 };

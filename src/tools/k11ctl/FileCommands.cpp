@@ -6,7 +6,6 @@
 
 #include "CtlApp.h"
 #include "SetupJson.h"
-#include "calc/CSetupBerechnung.h"
 #include "model/CKonfigParamData.h"
 #include "model/OrSetup_482_Doc.h"
 #include "print/CReportPrinter.h"
@@ -18,25 +17,22 @@ FileCommands::FileCommands(CtlApp& app)
 {
 }
 
-std::unique_ptr<OrSetup_482_Doc> FileCommands::Open(CServices& services, const std::string& path)
+OrSetup_482_Doc* FileCommands::Open(CtlApp& app, const std::string& path)
 {
-    auto doc = std::make_unique<OrSetup_482_Doc>(services);
-    if (!doc->OnOpenDocument(path))
-        return nullptr;
-    return doc;
+    return app.Core().OpenDocument(path);
 }
 
 int FileCommands::New()
 {
-    OrSetup_482_Doc doc(m_app.Services());
-    if (!doc.OnNewDocument())
+    OrSetup_482_Doc* doc = m_app.Core().NewDocument();
+    if (!doc)
         return kExitFailed;
-    return doc.OnSaveDocument(m_app.Options().args[0]) ? kExitOk : kExitFailed;
+    return doc->OnSaveDocument(m_app.Options().args[0]) ? kExitOk : kExitFailed;
 }
 
 int FileCommands::Show()
 {
-    auto doc = Open(m_app.Services(), m_app.Options().args[0]);
+    OrSetup_482_Doc* doc = Open(m_app, m_app.Options().args[0]);
     if (!doc)
         return kExitFailed;
     CSetupReport report(m_app.Services(), *doc);
@@ -80,7 +76,7 @@ int FileCommands::Print()
 int FileCommands::Dump()
 {
     const std::string& path = m_app.Options().args[0];
-    auto doc = Open(m_app.Services(), path);
+    OrSetup_482_Doc* doc = Open(m_app, path);
     if (!doc)
         return kExitFailed;
     std::fputs(SetupJson::Write(m_app.Services(), *doc, path).c_str(), stdout);
@@ -115,17 +111,15 @@ std::string FileCommands::DeviceData(const CKonfigParamData& k)
 int FileCommands::Compute()
 {
     const std::string& path = m_app.Options().args[0];
-    auto doc = Open(m_app.Services(), path);
+    OrSetup_482_Doc* doc = Open(m_app, path);
     if (!doc)
         return kExitFailed;
     CKonfigParamData* konfig = doc->GetKonfig();
     if (!konfig)
         return kExitFailed;
     bool sensorTableFailure = false;
-    if (!doc->EditObject(CKonfigParamData::kClass, [&] {
-            return CSetupBerechnung::RecomputeForSend(
-                m_app.Services(), doc->GetObjects(), &sensorTableFailure);
-        }))
+    if (!doc->EditObject(
+            CKonfigParamData::kClass, [&] { return doc->RecomputeForSend(&sensorTableFailure); }))
         return sensorTableFailure ? kExitFailed : kExitRefused;
     const std::string out = m_app.Options().output.empty() ? path : m_app.Options().output;
     if (!doc->OnSaveDocument(out))

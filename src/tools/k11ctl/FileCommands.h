@@ -1,12 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 class CtlApp;
 class CKonfigParamData;
 class OrSetup_482_Doc;
-struct CServices;
 
 // The subcommands on setup files: new, show, dump, print and compute.
 class FileCommands {
@@ -19,8 +17,8 @@ public:
     int Print();
     int Compute();
 
-    // Opens a setup file; its failures have been shown.
-    static std::unique_ptr<OrSetup_482_Doc> Open(CServices& services, const std::string& path);
+    // Opens a setup file in the application layer; null after its failures were shown.
+    static OrSetup_482_Doc* Open(CtlApp& app, const std::string& path);
     // The computed device data as text lines.
     static std::string DeviceData(const CKonfigParamData& konfig);
 

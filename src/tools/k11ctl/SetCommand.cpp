@@ -6,7 +6,6 @@
 #include "FileCommands.h"
 #include "calc/CEingangAustausch.h"
 #include "calc/CKundLinAustausch.h"
-#include "calc/CSetupBerechnung.h"
 #include "model/CAusgangData.h"
 #include "model/CEingangData.h"
 #include "model/CKundLinMani.h"
@@ -176,24 +175,23 @@ bool SetCommand::Output(OrSetup_482_Doc& doc)
     if (!konfig)
         return false;
     CServices& s = m_app.Services();
-    return doc.EditObject(
-        CAusgangData::kClass,
-        [&] {
-            int option = konfig->GetOutputOption();
-            int falling = konfig->IsFallingOutput() ? 1 : 0;
-            if (Has("output-option"))
-                Choice("output-option", m_values["output-option"], option);
-            if (Has("falling"))
-                Choice("falling", m_values["falling"], falling);
-            std::string message;
-            if (!konfig->DdxSetOutputOption(s, option, message)
-                || !konfig->DdxSetFallingOutput(s, falling, message)) {
-                Refuse(message);
-                return false;
-            }
-            return true;
-        },
-        [&] { m_bComputeFailed = !CSetupBerechnung::RecomputeCustomer(s, doc.GetObjects()); });
+    const bool ok = doc.EditOutput([&] {
+        int option = konfig->GetOutputOption();
+        int falling = konfig->IsFallingOutput() ? 1 : 0;
+        if (Has("output-option"))
+            Choice("output-option", m_values["output-option"], option);
+        if (Has("falling"))
+            Choice("falling", m_values["falling"], falling);
+        std::string message;
+        if (!konfig->DdxSetOutputOption(s, option, message)
+            || !konfig->DdxSetFallingOutput(s, falling, message)) {
+            Refuse(message);
+            return false;
+        }
+        return true;
+    });
+    m_bComputeFailed = doc.LastComputeFailed(&m_bSensorTableFailed);
+    return ok;
 }
 
 bool SetCommand::Input(OrSetup_482_Doc& doc)
@@ -261,21 +259,20 @@ bool SetCommand::CustomerTable(OrSetup_482_Doc& doc)
     if (!mani)
         return false;
     CServices& s = m_app.Services();
-    return doc.EditObject(
-        CKundLinMani::kClass,
-        [&] {
-            CKundLinAustausch editor(s);
-            editor.Load(*mani);
-            for (const Point& p : m_points)
-                editor.SetRow(p.row, p.value, p.temperature);
-            std::string message;
-            if (!editor.Exchange(*mani, message)) {
-                Refuse(message);
-                return false;
-            }
-            return true;
-        },
-        [&] { m_bComputeFailed = !CSetupBerechnung::RecomputeCustomer(s, doc.GetObjects()); });
+    const bool ok = doc.EditCustomerTable([&] {
+        CKundLinAustausch editor(s);
+        editor.Load(*mani);
+        for (const Point& p : m_points)
+            editor.SetRow(p.row, p.value, p.temperature);
+        std::string message;
+        if (!editor.Exchange(*mani, message)) {
+            Refuse(message);
+            return false;
+        }
+        return true;
+    });
+    m_bComputeFailed = doc.LastComputeFailed(&m_bSensorTableFailed);
+    return ok;
 }
 
 int SetCommand::Run()
@@ -284,7 +281,7 @@ int SetCommand::Run()
     if (!Parse(error))
         return CtlApp::Usage(error);
     const std::string& path = m_app.Options().args[0];
-    auto doc = FileCommands::Open(m_app.Services(), path);
+    OrSetup_482_Doc* doc = FileCommands::Open(m_app, path);
     if (!doc)
         return kExitFailed;
     // Output before input, so that the input's computation sees the direction.

@@ -8,21 +8,8 @@
 #include "model/CTagNrData.h"
 #include "model/OrSetup_482_Doc.h"
 #include "model/SetupDocHost.h"
-#include "model/TransferController.h"
 
 namespace {
-
-struct FakeTransfer : TransferController {
-    bool CheckConnection() override { return true; }
-    bool ReceiveSetup(CObjContainer& objects) override
-    {
-        auto k = dynamic_cast<CKonfigParamData*>(objects.FindObject(CKonfigParamData::kClass));
-        return k->SetTagNumber("FROMDEV");
-    }
-    bool Recompute(CObjContainer&) override { return true; }
-    bool SendSetup(CObjContainer&) override { return ++sent > 0; }
-    int sent = 0;
-};
 
 struct Host : SetupDocHost {
     std::string PromptSaveAs(const std::string& proposed) override
@@ -138,34 +125,19 @@ TEST(Undo, InputViewRestoresOnlyTheInputFields)
 TEST(Document, ReceiveClearsUndoAndRedo)
 {
     ModelTestEnv env;
-    FakeTransfer transfer;
-    OrSetup_482_Doc doc(env.services, nullptr, &transfer);
+    OrSetup_482_Doc doc(env.services);
     doc.OnNewDocument();
     EditTag(doc, "A");
     EditTag(doc, "B");
     doc.OnEditUndo();
-    ASSERT_TRUE(doc.OnReceive());
+    ASSERT_TRUE(doc.GetKonfig()->SetTagNumber("FROMDEV"));
+    doc.OnReceived();
     EXPECT_EQ(doc.GetObjects().GetUndoCount(), 0);
     EXPECT_EQ(doc.GetObjects().GetRedoCount(), 0);
     EXPECT_TRUE(doc.IsFromDevice());
     EXPECT_TRUE(
         dynamic_cast<CGeraeteKonfig*>(doc.GetObjects().FindObject(CGeraeteKonfig::kClass))->IsFromDevice());
     EXPECT_EQ(doc.GetTitleText(), "qSENTO K11 Petite: FROMDEV <21619>");
-}
-
-TEST(Document, SendRefusesAnUndefinedCustomerTable)
-{
-    ModelTestEnv env;
-    FakeTransfer transfer;
-    OrSetup_482_Doc doc(env.services, nullptr, &transfer);
-    doc.OnNewDocument();
-    doc.SetModifiedFlag(false);
-    doc.GetKonfig()->GetBlock()[1] = 0x0F;
-    EXPECT_FALSE(doc.OnSend());
-    EXPECT_EQ(env.ui.LastText(), "<21623><21624><21625>");
-    doc.GetKonfig()->GetBlock()[1] = 0x00;
-    EXPECT_TRUE(doc.OnSend());
-    EXPECT_EQ(transfer.sent, 1);
 }
 
 TEST(Document, NewDocumentIsModifiedAndAsksBeforeClosing)

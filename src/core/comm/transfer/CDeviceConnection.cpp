@@ -76,6 +76,8 @@ CSetupProtokoll* CDeviceConnection::GetProtocol()
 
 void CDeviceConnection::ToggleConnection()
 {
+    if (IsBusy())
+        return;
     if (!m_pProtocol) {
         if (!Connect(-1)) {
             std::string product = ProductTitle(IsForeignLanguage(m_services.strings));
@@ -92,6 +94,8 @@ void CDeviceConnection::ToggleConnection()
 
 bool CDeviceConnection::Connect(int port)
 {
+    if (IsBusy())
+        return false;
     CStdEinstData settings;
     CStdEinstProfil store(m_services.profile);
     store.Load(settings);
@@ -159,9 +163,25 @@ bool CDeviceConnection::TryConnect(CSetupProtokoll& protocol)
     return true;
 }
 
-void CDeviceConnection::Disconnect()
+bool CDeviceConnection::Disconnect()
 {
+    if (IsBusy())
+        return false;
     m_pProtocol.reset();
+    return true;
+}
+
+bool CDeviceConnection::TryBeginBusy(BusyKind kind)
+{
+    if (IsBusy() || kind == kIdle)
+        return false;
+    m_busy = kind;
+    return true;
+}
+
+void CDeviceConnection::EndBusy()
+{
+    m_busy = kIdle;
 }
 
 bool CDeviceConnection::CheckDevice(CSetupProtokoll* protocol)

@@ -28,8 +28,18 @@ public:
     // otherwise disconnects; the host refreshes its state either way.
     void ToggleConnection();
     // port >= 1: COMport only; port < 1: search the ports from the configured one.
+    // Refused (false) while busy: a running exchange keeps its connection.
     bool Connect(int port);
-    void Disconnect();
+    // Refused (false, the connection stays) while busy.
+    bool Disconnect();
+    // Busy while a transfer or an online exchange runs on the connection;
+    // a second one is refused (TryBeginBusy false).
+    enum BusyKind { kIdle = 0, kTransfer = 1, kOnline = 2 };
+    bool TryBeginBusy(BusyKind kind);
+    void EndBusy();
+    bool IsBusy() const { return m_busy != kIdle; }
+    BusyKind GetBusyKind() const { return m_busy; }
+
     // Reads words 0 and 16 and refuses a transmitter with bit 0x2000 in
     // either; null checks the current connection.
     bool CheckDevice(CSetupProtokoll* protocol = nullptr);
@@ -45,6 +55,7 @@ public:
     // COM number (1..9) of the connection, 0 when none.
     int GetPortNumber() const;
 
+    void SetHost(ConnectionHost* host) { m_pHost = host; }
     CServices& Services() const { return m_services; }
     const SerialBackendFactory& Factory() const { return m_factory; }
 
@@ -55,6 +66,7 @@ private:
     CServices& m_services;
     SerialBackendFactory m_factory;
     ConnectionHost* m_pHost;
+    BusyKind m_busy = kIdle;
     std::unique_ptr<CSetupProtokoll> m_pProtocol;
     bool m_bDeviceOk = true;
     bool m_bDeviceChecked = false;

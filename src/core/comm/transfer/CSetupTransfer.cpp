@@ -97,44 +97,68 @@ void CSetupTransfer::SetShowMessages(bool show)
 
 bool CSetupTransfer::Receive()
 {
-    if (!m_pObjects || !m_pProtocol)
+    if (!BeginReceive())
+        return false;
+    while (Step()) { }
+    return End();
+}
+
+bool CSetupTransfer::Send()
+{
+    if (!BeginSend())
+        return false;
+    while (Step()) { }
+    return End();
+}
+
+bool CSetupTransfer::BeginReceive()
+{
+    if (!m_pObjects || !m_pProtocol || m_bRunning)
         return false;
     m_nMode = kReceive;
     m_services.ui.BeginWaitCursor();
     Backup();
     SetShowMessages(true);
-    bool finished = Run(CTransStepList::MakeReceiveList(this));
-    // A receive that ends early, also by a confirmed cancel, leaves the
-    // document's objects as they were.
-    if (!finished)
-        Restore();
-    return finished;
+    return Begin(CTransStepList::MakeReceiveList(this));
 }
 
-bool CSetupTransfer::Send()
+bool CSetupTransfer::BeginSend()
 {
-    if (!m_pObjects || !m_pProtocol)
+    if (!m_pObjects || !m_pProtocol || m_bRunning)
         return false;
     m_nMode = kSend;
     m_services.ui.BeginWaitCursor();
     SetShowMessages(true);
-    return Run(CTransStepList::MakeSendList(this));
+    return Begin(CTransStepList::MakeSendList(this));
 }
 
-bool CSetupTransfer::Run(std::unique_ptr<CTransStepList> steps)
+bool CSetupTransfer::Begin(std::unique_ptr<CTransStepList> steps)
 {
-    m_nTotal = steps->GetTotal();
-    m_pSteps = steps.get();
+    m_pOwnSteps = std::move(steps);
+    m_nTotal = m_pOwnSteps->GetTotal();
+    m_pSteps = m_pOwnSteps.get();
     m_bCancel = false;
     m_nPercent = -1;
     m_services.ui.EndWaitCursor();
     m_services.ui.BeginProgress(GetTitle(1));
     m_bRunning = true;
-    while (Step()) { }
+    return true;
+}
+
+bool CSetupTransfer::End()
+{
+    if (!m_bRunning)
+        return false;
     m_bRunning = false;
     m_services.ui.EndProgress();
     m_pSteps = nullptr;
-    return steps->IsFinished();
+    const bool finished = m_pOwnSteps && m_pOwnSteps->IsFinished();
+    m_pOwnSteps.reset();
+    // A receive that ends early, also by a confirmed cancel, leaves the
+    // document's objects as they were.
+    if (!finished && m_nMode == kReceive && !m_bKal3)
+        Restore();
+    return finished;
 }
 
 bool CSetupTransfer::Step()
@@ -164,9 +188,10 @@ void CSetupTransfer::Progress(uint16_t extra)
     if (!m_bRunning || m_nTotal <= 0)
         return;
     int percent = std::clamp((extra + m_nDone) * 100 / m_nTotal, 0, 100);
+    if (percent != m_nPercent && m_progressSink)
+        m_progressSink(percent);
     m_nPercent = percent;
     m_services.ui.SetProgress(percent);
-    m_services.ui.PumpEvents();
     if (m_services.ui.CancelRequested())
         m_bCancel = true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,9 +37,17 @@ public:
     void SetTotal(int total) { m_nTotal = total; }
 
     // True only when every step ran to the end. A receive that does not end
-    // leaves the objects as they were.
+    // leaves the objects as they were. Both run Begin, Step until it ends, End.
     bool Receive();
     bool Send();
+    // Step-driven use by a caller's loop or timer: Begin, then Step while it
+    // returns true, then End for the result. False from Begin: nothing started.
+    bool BeginReceive();
+    bool BeginSend();
+    bool IsRunning() const { return m_bRunning; }
+    bool End();
+    // Told every new percentage (the automation progress event).
+    void SetProgressSink(std::function<void(int)> sink) { m_progressSink = std::move(sink); }
     // Writes the calibration file for the setup file just saved at path.
     bool MakeKal3File(const std::string& path);
 
@@ -78,13 +87,15 @@ public:
     int GetPercent() const { return m_nPercent; }
 
 private:
-    bool Run(std::unique_ptr<CTransStepList> steps);
+    bool Begin(std::unique_ptr<CTransStepList> steps);
     static void CopyObjects(CObjContainer& target, const CObjContainer& source);
 
     CServices& m_services;
     std::unique_ptr<CGeraeteKonfig> m_pDeviceKonfig;
     CObjContainer* m_pObjects;
     CTransStepList* m_pSteps = nullptr;
+    std::unique_ptr<CTransStepList> m_pOwnSteps;
+    std::function<void(int)> m_progressSink;
     bool m_bRunning = false;
     CSetupProtokoll* m_pProtocol;
     std::unique_ptr<CSetupProtokoll> m_pFileProtocol;

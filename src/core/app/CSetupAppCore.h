@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CStartOptions.h"
+#include "base/Services.h"
+#include "comm/SerialBackend.h"
+#include "comm/transfer/ConnectionHost.h"
+#include "model/CDocObserver.h"
+#include "model/CGeraeteKonfig.h"
+#include "model/SetupDocHost.h"
+
+class CAppComputation;
+class CAppEventSink;
+class CAppObserver;
+class CDeviceConnection;
+class CDocTransfer;
+class CSetupProtokoll;
+class CTransferRun;
+class OrSetup_482_Doc;
+
+// What the application object owns that is not a window, shared by the
+// desktop program, the automation server and the command line: the services,
+// the one connection to a transmitter with its busy state, the open documents
+// (all created with the same prompts, calibration-file transfer and
+// computation), the silent, UI, automation and extended-access flags, the
+// automation Application objects with their events, the title and the
+// start-up steps that are not windows.
+//
+// Busy rules (the connection is busy while a transfer or an online exchange
+// runs): Connect, Disconnect and a second transfer or exchange are refused;
+// closing the document in transfer (and CloseAll) is refused; a quit is
+// deferred until the running transfer has ended (OnQuitReady).
+class CSetupAppCore : private CDocObserver, private ConnectionHost, private SetupDocHost {
+public:
+    CSetupAppCore(CServices& services, SerialBackendFactory factory);
+    ~CSetupAppCore() override;
+    CSetupAppCore(const CSetupAppCore&) = delete;
+    CSetupAppCore& operator=(const CSetupAppCore&) = delete;
+
+    CServices& Services() const { return m_services; }
+
+    // ---- front end -------------------------------------------------------
+    // File prompts (Save As, device library save) for every document.
+    void SetDocHost(SetupDocHost* host) { m_pDocHost = host; }
+    // Windows around connecting (interface settings, search dialog).
+    void SetConnectionHost(ConnectionHost* host) { m_pConnectionHost = host; }
+    // Shown when the transmitter's configuration code is not supported.
+    void SetExplain(CGeraeteKonfig::Explain explain);
+    void AddObserver(CAppObserver* observer);
+    void RemoveObserver(CAppObserver* observer);
+
+    // ---- connection ------------------------------------------------------
+    CDeviceConnection& Connection() { return *m_pConnection; }
+    // The connection, connecting by port search first when there is none.
+    CSetupProtokoll* GetProtocol();
+    // port >= 1: that COM port only; < 1: search. Refused while busy.
+    bool Connect(int port);
+    // Refused (false) while busy; true when no connection remains.
+    bool Disconnect();
+    // Command 513: disconnects, or connects by search (message 21581 on failure).
+    void ToggleConnection();
+    bool CheckDevice(CSetupProtokoll* protocol = nullptr);
+    // The device commands' checks: a connection (made on demand), a passed
+    // device check and the checked flag.
+    bool CheckConnection();
+    bool IsConnected() const;
+    bool GetDeviceOk() const;
+    bool GetDeviceChecked() const;
+    uint16_t GetDeviceWord0() const;
+    const std::string& GetDeviceText() const;
+    bool IsBusy() const;
+    // An online exchange (online window, OnlineObject, device dialogs) on the
+    // connection; false while busy. Pair with EndOnlineExchange.
+    bool BeginOnlineExchange();
+    void EndOnlineExchange();
+
+    // ---- documents -------------------------------------------------------
+    // A new setup (File New); null when it could not be created.
+    OrSetup_482_Doc* NewDocument();
+    // Opens a setup file. A file that is open already is not read again:
+    // observers get OnActivateRequest and that document is returned.
+    OrSetup_482_Doc* OpenDocument(const std::string& path);
+    // Device library file: asks to save every modified document (Cancel:
+    // null, nothing else happens), closes all, OnLoadFile, opens the path.
+    OrSetup_482_Doc* OpenLibraryFile(const std::string& path);
+    // The open document of that file (the same file by any spelling), or null.
+    OrSetup_482_Doc* FindDocument(const std::string& path) const;
+    // Closes without asking to save; refused (false) for the document in transfer.
+    bool CloseDocument(OrSetup_482_Doc* doc);
+    // Closes every document without asking; refused (nothing closed) while a transfer runs.
+    bool CloseAll();
+    // Asks to save each modified document; false when one was cancelled.
+    bool SaveAllModified();
+    std::vector<OrSetup_482_Doc*> Documents() const;
+    bool IsInTransfer(const OrSetup_482_Doc* doc) const;
+
+    // ---- transfers -------------------------------------------------------
+    // Receive (command 32786): connection checks, then the run; null when
+    // refused (busy, no transmitter), after the messages.
+    std::unique_ptr<CTransferRun> StartReceive(OrSetup_482_Doc& doc);
+    // Send (command 32785): a modified document is saved through Save As
+    // first, connection checks, the computation, then the run. prepared:
+    // the automation method, without save prompt and computation.
+    std::unique_ptr<CTransferRun> StartSend(OrSetup_482_Doc& doc, bool prepared = false);
+    CTransferRun* CurrentTransfer() const { return m_pRun; }
+
+    // ---- quitting --------------------------------------------------------
+    // True when the program may end now. While a transfer runs the quit is
+    // deferred: false now, OnQuitReady when the transfer has ended.
+    bool RequestQuit();
+    bool IsQuitPending() const { return m_bQuitPending; }
+
+    // ---- flags -----------------------------------------------------------
+    // Silent: program message boxes without a cancel choice are not shown.
+    bool IsSilent() const;
+    void SetSilent(bool silent);
+    bool IsShowUI() const { return m_bShowUI; }
+    void SetShowUI(bool show) { m_bShowUI = show; }
+    bool IsAutomated() const { return m_bAutomated; }
+    void SetAutomated(bool automated) { m_bAutomated = automated; }
+    bool IsExtendedAccess() const { return m_bExtendedAccess; }
+    void SetExtendedAccess(bool extended) { m_bExtendedAccess = extended; }
+
+    // ---- automation ------------------------------------------------------
+    void AddAppObject(CAppEventSink* object);
+    void RemoveAppObject(CAppEventSink* object);
+    const std::vector<CAppEventSink*>& AppObjects() const { return m_appObjects; }
+    // Each does nothing unless the program was started for automation.
+    void FireOnLoadFile();
+    void FireOnSaveFile();
+    void FireOnProgress(float percent);
+
+    // ---- title and start-up ----------------------------------------------
+    // "qSENTO K11 Petite", or "RA-X K11 Petite" for a second-brand module.
+    std::string GetAppTitle() const;
+    // Tells the observers the caption (after every change of the open documents).
+    void UpdateTitle();
+    // The switches' flags: started for automation is hidden, silent, with
+    // extended access and events; otherwise the UI is shown.
+    void ApplyStartOptions(const CStartOptions& options);
+    // Writes the missing settings defaults; dataDir ends with '/'.
+    bool InitProfileDefaults(const std::string& dataDir);
+
+private:
+    friend class CTransferRun;
+    // CDocObserver: saves become automation events.
+    void OnDocumentChanged(OrSetup_482_Doc& doc, unsigned changes) override;
+    // ConnectionHost: forwarded to the front end; observers follow the connection.
+    bool EditPortSettings(CStdEinstData& settings) override;
+    void ShowConnectText(const std::string& text) override;
+    void CloseConnectDialog() override;
+    void ConnectionChanged() override;
+    // SetupDocHost: forwarded to the front end.
+    std::string PromptSaveAs(const std::string& proposed) override;
+    std::string PromptLibrarySave() override;
+
+    OrSetup_482_Doc* AddDocument(std::unique_ptr<OrSetup_482_Doc> doc);
+    std::unique_ptr<CTransferRun> Start(OrSetup_482_Doc& doc, bool receive);
+    void TransferEnded(CTransferRun& run);
+    void NotifyBusy(bool busy);
+    template <class F> void ForObservers(F f);
+
+    CServices& m_services;
+    std::unique_ptr<CDeviceConnection> m_pConnection;
+    std::unique_ptr<CDocTransfer> m_pTransfer;
+    std::unique_ptr<CAppComputation> m_pComputation;
+    CGeraeteKonfig::Explain m_explain;
+    SetupDocHost* m_pDocHost = nullptr;
+    ConnectionHost* m_pConnectionHost = nullptr;
+    std::vector<CAppObserver*> m_observers;
+    std::vector<std::unique_ptr<OrSetup_482_Doc>> m_docs;
+    std::vector<CAppEventSink*> m_appObjects;
+    CTransferRun* m_pRun = nullptr;
+    bool m_bQuitPending = false;
+    bool m_bShowUI = false;
+    bool m_bAutomated = false;
+    bool m_bExtendedAccess = false;
+};
+
+// Silent for the lifetime of the scope (an automation call), then the flag
+// as it was, so a user's later dialog is not silenced.
+class CSilentScope {
+public:
+    explicit CSilentScope(CSetupAppCore& app, bool silent = true)
+        : m_app(app)
+        , m_bWas(app.IsSilent())
+    {
+        m_app.SetSilent(silent);
+    }
+    ~CSilentScope() { m_app.SetSilent(m_bWas); }
+    CSilentScope(const CSilentScope&) = delete;
+    CSilentScope& operator=(const CSilentScope&) = delete;
+
+private:
+    CSetupAppCore& m_app;
+    bool m_bWas;
+};
