@@ -52,7 +52,7 @@ int FileCommands::Show()
 
 int FileCommands::Print()
 {
-    auto doc = Open(m_app.Services(), m_app.Options().args[0]);
+    OrSetup_482_Doc* doc = Open(m_app, m_app.Options().args[0]);
     if (!doc)
         return kExitFailed;
     // Fonts and the PDF writer need a GUI application; it never opens a window.
