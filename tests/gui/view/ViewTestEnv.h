@@ -5,22 +5,24 @@
 #include <vector>
 
 #include "../GuiFixture.h"
+#include "model/CDocObserver.h"
 #include "model/OrSetup_482_Doc.h"
-#include "model/SetupDocHost.h"
 #include "view/OrSetup_View.h"
 
 // A new setup document whose changes reach its views, as the document window does.
-struct ViewDoc : SetupDocHost {
+struct ViewDoc : CDocObserver {
     ViewDoc(CServices& services, const std::string& title)
-        : doc(services, this)
+        : doc(services)
     {
+        doc.AddObserver(this);
         doc.OnNewDocument();
         doc.SetTitle(title);
     }
-    void UpdateAllViews() override
+    void OnDocumentChanged(OrSetup_482_Doc&, unsigned changes) override
     {
-        for (OrSetup_View* v : views)
-            v->OnUpdate();
+        if (changes & kDocDataChanged)
+            for (OrSetup_View* v : views)
+                v->OnUpdate();
     }
     OrSetup_View& AddView(CServices& services, int width = 800, int height = 600)
     {
