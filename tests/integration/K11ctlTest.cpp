@@ -280,6 +280,49 @@ TEST_F(K11ctlTest, ComputeAndCalibrationFile)
     EXPECT_EQ(Run({ "kal3", "a.736" }).code, 2);
 }
 
+// The output direction changes the table: the saved table after falling=1 is
+// the one the computation yields for the falling setup, not the rising one.
+TEST_F(K11ctlTest, ChangedOutputDirectionSavesTheRecomputedTable)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    const QJsonArray rising = Dump("a.736")["configuration"].toObject()["table"].toArray();
+    Result r = Run({ "set", "a.736", "falling=1" });
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QJsonArray falling = Dump("a.736")["configuration"].toObject()["table"].toArray();
+    ASSERT_EQ(falling.size(), 40);
+    EXPECT_NE(falling, rising);
+    EXPECT_GT(falling[0].toInt(), falling[39].toInt());
+    ASSERT_EQ(Run({ "compute", "a.736", "-o", "c.736" }).code, 0);
+    EXPECT_EQ(Dump("c.736")["configuration"].toObject()["table"].toArray(), falling);
+
+    // Only the output option changed: the table stays as it is.
+    ASSERT_EQ(Run({ "set", "a.736", "output-option=1" }).code, 0);
+    EXPECT_EQ(Dump("a.736")["configuration"].toObject()["table"].toArray(), falling);
+}
+
+// With "OD_TRANS_AKTIV" = 1 every save writes the calibration file and the
+// copy of the setup, whichever command saved.
+TEST_F(K11ctlTest, EverySaveWritesTheCalibrationFileWhenSwitchedOn)
+{
+    fs::create_directories(SettingsFile().parent_path());
+    fs::create_directories(dir / "kal");
+    {
+        std::ofstream conf(SettingsFile());
+        conf << "[ORVA_INTERN]\nOD_TRANS_AKTIV=1\nOD_TRANS_PATH=" << Path("kal") << "\n";
+    }
+    ASSERT_EQ(Run({ "new", "n.736" }).code, 0);
+    ASSERT_EQ(Run({ "set", "n.736", "tag=K1", "-o", "s.736" }).code, 0);
+    ASSERT_EQ(Run({ "compute", "n.736", "-o", "c.736" }).code, 0);
+    for (const char* name : { "n", "s", "c" }) {
+        const std::string text = ReadAll(dir / "kal" / (std::string(name) + ".txt"));
+        EXPECT_EQ(text.rfind("[736.01.00 ]\r\n", 0), 0u) << name;
+        EXPECT_NE(text.find("ENDE"), std::string::npos) << name;
+        EXPECT_EQ(
+            ReadAll(dir / "kal" / (std::string(name) + ".736")), ReadAll(dir / (std::string(name) + ".736")))
+            << name;
+    }
+}
+
 // A computation that refuses the settings is refused input; a sensor table that
 // cannot be read is a file failure. Neither writes the file.
 TEST_F(K11ctlTest, ComputationRefusalAndSensorTableFailureExitCodes)
