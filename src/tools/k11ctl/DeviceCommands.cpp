@@ -179,7 +179,7 @@ int DeviceCommands::Ports()
 
 bool DeviceCommands::CheckDevice()
 {
-    return m_pConnection && m_pConnection->CheckDevice();
+    return m_app.Core().IsConnected() && m_app.Core().CheckDevice();
 }
 
 bool DeviceCommands::WaitFor(long ms, bool enter)
