@@ -12,6 +12,8 @@
 
 #include "GuiFixture.h"
 #include "app/AccessDialogs.h"
+#include "app/CAboutDlg.h"
+#include "app/CSplashWnd.h"
 #include "app/CMainFrame.h"
 #include "app/CommandActions.h"
 #include "app/PasswordStore.h"
@@ -266,4 +268,36 @@ TEST(PercentBarTest, TextSplitAndPaint)
     ASSERT_TRUE(acc->valueInterface());
     EXPECT_EQ(acc->valueInterface()->currentValue().toInt(), 50);
     EXPECT_EQ(acc->text(QAccessible::Value), QStringLiteral("50%"));
+}
+
+TEST(SplashAndAbout, LinesFollowTheBrand)
+{
+    GuiServices s;
+    for (bool second : { false, true }) {
+        CSplashWnd splash(s.services, s.module, second, nullptr);
+        EXPECT_TRUE(splash.HasPicture());
+        EXPECT_EQ(splash.VersionLine(), second ? QStringLiteral("Version 1.09 N") : QStringLiteral("Version 1.09 D"));
+        EXPECT_EQ(splash.TypeLine(), QString::fromUtf8("Gerätetyp: 736.01.xx "));
+        EXPECT_TRUE(splash.NoticeLine().endsWith(second ? QStringLiteral("     RA-X. Alle Rechte vorbehalten.")
+                                                        : QStringLiteral("     ORVA. Alle Rechte vorbehalten.")));
+        auto* title = splash.findChild<QLabel*>(QStringLiteral("title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), second ? QStringLiteral("RA-X K11 Petite") : QStringLiteral("qSENTO K11 Petite"));
+        EXPECT_EQ(title->geometry(), QRect(180, 182, 310, 45));
+        EXPECT_EQ(splash.findChild<QLabel*>(QStringLiteral("program"))->isHidden(), second);
+        auto* notice = splash.findChild<QLabel*>(QStringLiteral("notice"));
+        EXPECT_EQ(notice->geometry().bottom() + 1, splash.height() - 15);
+
+        CAboutDlg about(s.services, s.module, second, nullptr);
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("title"))->text(), title->text());
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("version"))->text(), splash.VersionLine());
+        auto* icon = about.findChild<CAboutIcon*>(QStringLiteral("icon"));
+        ASSERT_NE(icon, nullptr);
+        QImage img(icon->size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        icon->render(&img);
+        EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::black)) << "frame";
+        EXPECT_EQ(img.pixelColor(icon->width() - 2, icon->height() - 2), QColor(Qt::darkGray)) << "shadow";
+    }
+    EXPECT_TRUE(s.ui.Messages().empty()) << s.ui.LastText();
 }

@@ -52,6 +52,9 @@ CMainFrame::CMainFrame(const LanguageModule& module, CServices& services, QWidge
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->setAccessibleName(ModuleString(services, IDS_PANE_MESSAGE));
     statusBar()->addPermanentWidget(m_accessPane);
+    // The message pane has no widget of its own: screen readers get its text here.
+    connect(statusBar(), &QStatusBar::messageChanged, this,
+        [this](const QString& text) { statusBar()->setAccessibleDescription(text); });
     m_toolbar->setWindowTitle(m_actions->Action(kIdToolbar)->toolTip());
 
     m_commands.Register(
