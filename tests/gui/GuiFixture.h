@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 #include "base/Clock.h"
 #include "base/Interaction.h"
@@ -26,3 +28,9 @@ struct GuiServices {
     FakeClock clock;
     CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
 };
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

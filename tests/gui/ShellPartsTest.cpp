@@ -13,8 +13,8 @@
 #include "GuiFixture.h"
 #include "app/AccessDialogs.h"
 #include "app/CAboutDlg.h"
-#include "app/CSplashWnd.h"
 #include "app/CMainFrame.h"
+#include "app/CSplashWnd.h"
 #include "app/CommandActions.h"
 #include "app/PasswordStore.h"
 #include "app/WindowPlacement.h"
@@ -276,13 +276,16 @@ TEST(SplashAndAbout, LinesFollowTheBrand)
     for (bool second : { false, true }) {
         CSplashWnd splash(s.services, s.module, second, nullptr);
         EXPECT_TRUE(splash.HasPicture());
-        EXPECT_EQ(splash.VersionLine(), second ? QStringLiteral("Version 1.09 N") : QStringLiteral("Version 1.09 D"));
+        EXPECT_EQ(splash.VersionLine(),
+            second ? QStringLiteral("Version 1.09 N") : QStringLiteral("Version 1.09 D"));
         EXPECT_EQ(splash.TypeLine(), QString::fromUtf8("Gerätetyp: 736.01.xx "));
-        EXPECT_TRUE(splash.NoticeLine().endsWith(second ? QStringLiteral("     RA-X. Alle Rechte vorbehalten.")
-                                                        : QStringLiteral("     ORVA. Alle Rechte vorbehalten.")));
+        EXPECT_TRUE(
+            splash.NoticeLine().endsWith(second ? QStringLiteral("     RA-X. Alle Rechte vorbehalten.")
+                                                : QStringLiteral("     ORVA. Alle Rechte vorbehalten.")));
         auto* title = splash.findChild<QLabel*>(QStringLiteral("title"));
         ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->text(), second ? QStringLiteral("RA-X K11 Petite") : QStringLiteral("qSENTO K11 Petite"));
+        EXPECT_EQ(
+            title->text(), second ? QStringLiteral("RA-X K11 Petite") : QStringLiteral("qSENTO K11 Petite"));
         EXPECT_EQ(title->geometry(), QRect(180, 182, 310, 45));
         EXPECT_EQ(splash.findChild<QLabel*>(QStringLiteral("program"))->isHidden(), second);
         auto* notice = splash.findChild<QLabel*>(QStringLiteral("notice"));

@@ -159,16 +159,21 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData()->hasUrls())
-        return;
+    if (HandleDrop(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+bool CMainFrame::HandleDrop(const QMimeData& mime)
+{
+    if (!mime.hasUrls())
+        return false;
     bool any = false;
-    for (const QUrl& url : event->mimeData()->urls()) {
+    for (const QUrl& url : mime.urls()) {
         if (!url.isLocalFile() || !IsSetupFile(url.toLocalFile()))
             continue;
         any = true;
         if (m_dropHandler)
             m_dropHandler(url.toLocalFile());
     }
-    if (any)
-        event->acceptProposedAction();
+    return any;
 }

@@ -9,6 +9,7 @@
 class CommandActions;
 class LanguageModule;
 class QLabel;
+class QMimeData;
 class QMdiArea;
 class QToolBar;
 struct CServices;
@@ -54,6 +55,8 @@ public:
     void SetDropHandler(std::function<void(const QString&)> handler) { m_dropHandler = std::move(handler); }
 
     static bool IsSetupFile(const QString& path);
+    // Opens the ".736" files among the dropped ones; false when there were none.
+    bool HandleDrop(const QMimeData& mime);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

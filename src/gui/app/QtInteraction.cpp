@@ -77,8 +77,10 @@ void QtInteraction::Configure(QWidget& widget, const QString& text, unsigned typ
         box.setEscapeButton(QMessageBox::No);
 }
 
-int QtInteraction::MessageBox(const std::string& text, unsigned type, unsigned /*helpId*/)
+int QtInteraction::MessageBox(const std::string& text, unsigned type, unsigned helpId)
 {
+    if (m_delegate)
+        return m_delegate->MessageBox(text, type, helpId);
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();

@@ -38,6 +38,9 @@ public:
     // Owner of the boxes when no window is active (the main frame).
     void SetParent(QWidget* parent) { m_parent = parent; }
     void SetProgressSink(ProgressSink* sink) { m_sink = sink; }
+    // Message boxes go to delegate instead (tests answer them); the wait
+    // cursor and the progress stay here.
+    void SetMessageDelegate(Interaction* delegate) { m_delegate = delegate; }
 
     // Builds the box without showing it (for tests of icons and buttons).
     static void Configure(QWidget& box, const QString& text, unsigned type);
@@ -46,5 +49,6 @@ private:
     QString m_title;
     QPointer<QWidget> m_parent;
     ProgressSink* m_sink = nullptr;
+    Interaction* m_delegate = nullptr;
     int m_waitDepth = 0;
 };

@@ -1,0 +1,686 @@
+#include "app/CSetupApp.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/AccessDialogs.h"
+#include "app/AutomationHooks.h"
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CPadFrame.h"
+#include "app/CSetupAppCore.h"
+#include "app/CSplashWnd.h"
+#include "app/CStartOptions.h"
+#include "app/CTransferDlg.h"
+#include "app/CTransferRun.h"
+#include "app/CommandActions.h"
+#include "app/CommandIds.h"
+#include "app/CommandPlugins.h"
+#include "app/PasswordStore.h"
+#include "app/QtInteraction.h"
+#include "app/ShellTexts.h"
+#include "app/SingleInstance.h"
+#include "app/WindowPlacement.h"
+#include "base/ProfileKeys.h"
+#include "base/Services.h"
+#include "model/OrSetup_482_Doc.h"
+#include "platform/LanguageModule.h"
+#include "platform/LanguageStartup.h"
+#include "platform/ProgramDir.h"
+#include "platform/SystemClock.h"
+#include "platform/TermiosSerialBackend.h"
+
+namespace {
+
+constexpr const char* kRecentSection = "Recent File List";
+constexpr unsigned IDS_OPEN_TITLE = 61440;
+constexpr unsigned IDS_ALL_FILES = 61442;
+constexpr const char* kSetupFilter = "Setup (*.736)";
+
+QString AbsolutePath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+CSetupApp::CSetupApp(Options options)
+    : m_options(std::move(options))
+{
+}
+
+CSetupApp::~CSetupApp()
+{
+    if (m_core)
+        m_core->RemoveObserver(this);
+    qApp->removeEventFilter(this);
+    // Document windows go before the documents they show.
+    if (m_frame) {
+        m_frame->MdiArea()->disconnect(this);
+        m_frame->SetCloseHandler({});
+    }
+    m_frame.reset();
+    m_core.reset();
+}
+
+CSplashWnd* CSetupApp::Splash() const
+{
+    return m_splash;
+}
+
+CommandTable& CSetupApp::Commands() const
+{
+    return m_frame->Commands();
+}
+
+QString CSetupApp::ProductTitle() const
+{
+    return CSplashWnd::ProductTitle(m_secondBrand);
+}
+
+bool CSetupApp::StartServices(const CStartOptions& options)
+{
+    m_programDir = m_options.programDir.empty() ? GetProgramDir() : m_options.programDir;
+    if (!m_programDir.empty() && m_programDir.back() != '/')
+        m_programDir += '/';
+    m_qtUi = std::make_unique<QtInteraction>();
+    m_qtUi->SetMessageDelegate(m_options.ui);
+    m_ui = m_qtUi.get();
+    m_strings = std::make_unique<StringTable>();
+    m_module = std::make_unique<LanguageModule>();
+    LanguageStartup startup;
+    if (!startup.Run(m_programDir, *m_ui, *m_module, *m_strings, options.unregServer))
+        return false;
+    m_secondBrand = startup.IsForeign();
+    m_profile = startup.TakeProfile();
+    m_clock = std::make_unique<SystemClock>();
+    m_services
+        = std::make_unique<CServices>(CServices { *m_profile, *m_strings, *m_ui, *m_clock, m_programDir });
+    m_core = std::make_unique<CSetupAppCore>(*m_services, TermiosSerialBackend::Factory());
+    m_core->ApplyStartOptions(options);
+    m_core->SetDocHost(this);
+    m_core->SetConnectionHost(this);
+    m_core->AddObserver(this);
+    m_qtUi->SetTitle(QString::fromStdString(startup.AppName()));
+    return true;
+}
+
+int CSetupApp::Start(const QStringList& args)
+{
+    std::vector<std::string> list;
+    for (const QString& a : args)
+        list.push_back(a.toStdString());
+    const CStartOptions options = CStartOptions::Parse(list);
+
+    // One program per user: a later start of any kind hands over its file.
+    const QString file
+        = options.file.empty() ? QString() : AbsolutePath(QString::fromStdString(options.file));
+    if (SingleInstance::SendToRunning(file))
+        return 0;
+
+    if (!StartServices(options))
+        return 1;
+
+    m_instance = std::make_unique<SingleInstance>();
+    m_instance->Listen();
+    connect(m_instance.get(), &SingleInstance::Activate, this, &CSetupApp::ActivateFromSecondStart);
+
+    m_showCmd = m_showCmdStored = m_profile->GetInt(prof::kSecSettings, prof::kKeyShowCmd, 3);
+
+    m_frame = std::make_unique<CMainFrame>(*m_module, *m_services);
+    m_qtUi->SetParent(m_frame.get());
+    m_frame->SetCloseHandler([this] { return CloseMainFrame(); });
+    m_frame->SetDropHandler([this](const QString& path) { OpenFile(path); });
+    connect(m_frame->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (!m_frame)
+            return;
+        if (w)
+            m_frame->SetDocumentToolbar();
+        else if (m_frame->MdiArea()->subWindowList().isEmpty())
+            m_frame->SetNoDocumentUI();
+        m_frame->UpdateCommands();
+    });
+    RegisterCommands();
+    InstallCommandPlugins(*this);
+    UpdateRecentMenu();
+    m_core->UpdateTitle();
+
+    if (m_core->IsAutomated()) {
+        m_frame->hide();
+        if (m_options.hooks && m_options.hooks->startServer
+            && !m_options.hooks->startServer(*m_core, *m_frame))
+            return 1;
+        m_started = true;
+        return -1;
+    }
+
+    if (options.IsRegistration()) {
+        bool ok = true;
+        if (options.unregServer) {
+            if (m_options.hooks && m_options.hooks->unregisterServer)
+                ok = m_options.hooks->unregisterServer();
+            m_profile->DeleteTree();
+        } else if (m_options.hooks && m_options.hooks->registerServer) {
+            ok = m_options.hooks->registerServer(QCoreApplication::applicationFilePath().toStdString());
+        }
+        return ok ? 0 : 1;
+    }
+
+    m_core->SetShowUI(true);
+    m_frame->RestorePlacement(WindowPlacement::kShowNormal);
+
+    if (!m_frame->isMinimized() && options.file.empty()) {
+        m_splash = new CSplashWnd(*m_services, *m_module, m_secondBrand, m_frame.get());
+        m_splash->show();
+        qApp->installEventFilter(this);
+        QTimer::singleShot(40000, this, &CSetupApp::EndSplash);
+    }
+    ShowAccess(m_core->IsExtendedAccess() ? IDS_EXTENDED_ACCESS_START : IDS_NORMAL_ACCESS_START);
+
+    if (options.file.empty()) {
+        if (!m_core->NewDocument())
+            return 1;
+    } else if (!OpenFile(file)) {
+        return 1;
+    }
+    m_started = true;
+    m_frame->UpdateCommands();
+    return -1;
+}
+
+void CSetupApp::Exit()
+{
+    if (!m_profile)
+        return;
+    if (m_showCmd != m_showCmdStored) {
+        m_profile->WriteInt(prof::kSecSettings, prof::kKeyShowCmd, m_showCmd);
+        m_showCmdStored = m_showCmd;
+    }
+}
+
+// ---- documents and windows ---------------------------------------------------
+
+CPadFrame* CSetupApp::PadOf(const OrSetup_482_Doc* doc) const
+{
+    if (!m_frame || !doc)
+        return nullptr;
+    for (QMdiSubWindow* w : m_frame->MdiArea()->subWindowList())
+        if (auto* pad = qobject_cast<CPadFrame*>(w); pad && pad->Document() == doc)
+            return pad;
+    return nullptr;
+}
+
+OrSetup_482_Doc* CSetupApp::ActiveDocument() const
+{
+    if (!m_frame)
+        return nullptr;
+    auto* pad = qobject_cast<CPadFrame*>(m_frame->MdiArea()->activeSubWindow());
+    if (!pad) {
+        // A hidden run has no active window: the last document counts.
+        const auto list = m_frame->MdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+        pad = list.isEmpty() ? nullptr : qobject_cast<CPadFrame*>(list.back());
+    }
+    return pad ? pad->Document() : nullptr;
+}
+
+void CSetupApp::OnDocumentAdded(OrSetup_482_Doc& doc)
+{
+    auto* pad = new CPadFrame(*m_services, doc);
+    pad->SetCloseRequest([this](CPadFrame& p) { return ClosePad(p); });
+    connect(pad, &CPadFrame::ShowCmdChanged, this, [this](int cmd) { m_showCmd = cmd; });
+    m_frame->MdiArea()->addSubWindow(pad);
+    if (!m_core->IsShowUI())
+        return;
+    if (m_showCmd == CPadFrame::kShowMaximized)
+        pad->showMaximized();
+    else
+        pad->showNormal();
+    m_frame->MdiArea()->setActiveSubWindow(pad);
+    m_frame->SetDocumentToolbar();
+}
+
+void CSetupApp::OnDocumentClosing(OrSetup_482_Doc& doc)
+{
+    if (CPadFrame* pad = PadOf(&doc))
+        pad->CloseForced();
+}
+
+void CSetupApp::OnActivateRequest(OrSetup_482_Doc& doc)
+{
+    if (CPadFrame* pad = PadOf(&doc)) {
+        if (pad->isMinimized())
+            pad->showNormal();
+        m_frame->MdiArea()->setActiveSubWindow(pad);
+    }
+}
+
+bool CSetupApp::ClosePad(CPadFrame& pad)
+{
+    OrSetup_482_Doc* doc = pad.Document();
+    if (!doc)
+        return true;
+    if (m_core->IsInTransfer(doc) || !doc->SaveModified())
+        return false;
+    return m_core->CloseDocument(doc);
+}
+
+bool CSetupApp::CloseMainFrame()
+{
+    if (!m_core->RequestQuit())
+        return false;
+    if (!m_core->SaveAllModified())
+        return false;
+    return m_core->CloseAll();
+}
+
+void CSetupApp::OnQuitReady()
+{
+    if (m_frame)
+        QTimer::singleShot(0, m_frame.get(), &QWidget::close);
+}
+
+void CSetupApp::OnTitleChanged(const std::string& title)
+{
+    if (m_frame)
+        m_frame->setWindowTitle(QString::fromStdString(title));
+}
+
+void CSetupApp::OnConnectionChanged()
+{
+    if (m_frame)
+        m_frame->UpdateCommands();
+}
+
+void CSetupApp::OnBusyChanged(bool /*busy*/)
+{
+    if (m_frame)
+        m_frame->UpdateCommands();
+}
+
+bool CSetupApp::OpenFile(const QString& path)
+{
+    const QString abs = AbsolutePath(path);
+    if (!m_core->OpenDocument(abs.toStdString()))
+        return false;
+    AddRecent(abs);
+    return true;
+}
+
+void CSetupApp::ActivateFromSecondStart(const QString& file)
+{
+    if (!file.isEmpty())
+        OpenFile(file);
+    if (m_core->IsShowUI()) {
+        if (m_frame->isMinimized())
+            m_frame->showNormal();
+        m_frame->raise();
+        m_frame->activateWindow();
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+    }
+}
+
+// ---- recent files -------------------------------------------------------------
+
+std::vector<QString> CSetupApp::RecentFiles() const
+{
+    std::vector<QString> files;
+    for (int i = 1; i <= CommandActions::kRecentCount; ++i) {
+        const std::string f = m_profile->GetString(kRecentSection, "File" + std::to_string(i), "");
+        if (!f.empty())
+            files.push_back(QString::fromStdString(f));
+    }
+    return files;
+}
+
+void CSetupApp::AddRecent(const QString& path)
+{
+    std::vector<QString> files = RecentFiles();
+    std::erase(files, path);
+    files.insert(files.begin(), path);
+    if (files.size() > static_cast<std::size_t>(CommandActions::kRecentCount))
+        files.resize(CommandActions::kRecentCount);
+    for (int i = 0; i < CommandActions::kRecentCount; ++i) {
+        const std::string key = "File" + std::to_string(i + 1);
+        m_profile->WriteString(kRecentSection, key,
+            i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)].toStdString() : "");
+    }
+    UpdateRecentMenu();
+}
+
+void CSetupApp::UpdateRecentMenu()
+{
+    if (!m_frame)
+        return;
+    std::vector<QString> shown;
+    for (const QString& f : RecentFiles())
+        shown.push_back(QDir::toNativeSeparators(f));
+    m_frame->Actions().SetRecentFiles(shown);
+}
+
+// ---- splash and access --------------------------------------------------------
+
+bool CSetupApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_splash) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            // The press that ends the splash window is not passed on.
+            QTimer::singleShot(0, this, &CSetupApp::EndSplash);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CSetupApp::EndSplash()
+{
+    if (!m_splash)
+        return;
+    qApp->removeEventFilter(this);
+    delete m_splash;
+    if (m_frame->isMinimized())
+        return;
+    if (!RunAccessChoice()) {
+        QTimer::singleShot(0, m_frame.get(), &QWidget::close);
+        return;
+    }
+    ShowAccess(m_core->IsExtendedAccess() ? IDS_EXTENDED_ACCESS : IDS_NORMAL_ACCESS);
+    m_frame->UpdateCommands();
+}
+
+bool CSetupApp::RunAccessChoice()
+{
+    CAccessChoiceDlg choice(*m_services, m_frame.get());
+    if (choice.exec() != QDialog::Accepted)
+        return false;
+    const bool extended = choice.Selection() == 1;
+    m_core->SetExtendedAccess(extended);
+    PasswordStore store(*m_profile);
+    if (extended && store.IsSet()) {
+        CPasswordDlg password(*m_services, store, m_frame.get());
+        if (password.exec() != QDialog::Accepted) {
+            m_core->SetExtendedAccess(false);
+            return false;
+        }
+        m_core->SetExtendedAccess(true);
+    }
+    return true;
+}
+
+void CSetupApp::ShowAccess(unsigned textId)
+{
+    m_frame->SetAccessText(ModuleString(*m_services, textId));
+}
+
+// ---- prompts and connection windows ----------------------------------------------
+
+std::string CSetupApp::PromptSaveAs(const std::string& proposed)
+{
+    QString start = QString::fromStdString(proposed);
+    if (QFileInfo(start).isRelative())
+        start = QDir(
+            QString::fromStdString(m_profile->GetString(prof::kSecSettings, prof::kKeyLastVisited, "")))
+                    .filePath(start);
+    const QString filter
+        = QLatin1String(kSetupFilter) + QStringLiteral(";;") + ModuleString(*m_services, IDS_ALL_FILES);
+    QString path = QFileDialog::getSaveFileName(m_frame.get(), QString(), start, filter);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1String(OrSetup_482_Doc::kExtension);
+    m_profile->WriteString(
+        prof::kSecSettings, prof::kKeyLastVisited, QFileInfo(path).absolutePath().toStdString());
+    return path.toStdString();
+}
+
+void CSetupApp::ShowConnectText(const std::string& text)
+{
+    if (!m_core->IsShowUI())
+        return;
+    if (!m_connectDlg) {
+        m_connectDlg = new QDialog(m_frame.get());
+        m_connectDlg->setWindowTitle(ProductTitle());
+        auto* layout = new QVBoxLayout(m_connectDlg);
+        m_connectText = new QLabel(m_connectDlg);
+        m_connectText->setMinimumWidth(300);
+        layout->addWidget(m_connectText);
+        m_connectDlg->show();
+    }
+    m_connectText->setText(QString::fromStdString(text));
+    m_connectDlg->repaint();
+}
+
+void CSetupApp::CloseConnectDialog()
+{
+    delete m_connectDlg;
+}
+
+// ---- transfers -------------------------------------------------------------------
+
+bool CSetupApp::RunTransfer(std::unique_ptr<CTransferRun> run)
+{
+    if (!run)
+        return false;
+    const bool receive = run->IsReceive();
+    const QString startTitle = ModuleString(*m_services, receive ? 22080 : 22082);
+    const QString runTitle = ModuleString(*m_services, receive ? 22081 : 22083);
+    if (!m_core->IsShowUI())
+        return run->RunToEnd();
+    CTransferDlg dlg(*m_services, *run, startTitle, runTitle, m_frame.get());
+    m_qtUi->SetProgressSink(&dlg);
+    dlg.exec();
+    m_qtUi->SetProgressSink(nullptr);
+    const bool ok = run->Succeeded();
+    run.reset();
+    m_frame->UpdateCommands();
+    return ok;
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+CommandTable::Update CSetupApp::RequireDocument() const
+{
+    return [this](CommandState& s) { s.enabled = ActiveDocument() != nullptr; };
+}
+
+CommandTable::Update CSetupApp::RequireExtendedAccess() const
+{
+    return [this](CommandState& s) { s.enabled = m_core->IsExtendedAccess(); };
+}
+
+CommandTable::Update CSetupApp::RequireIdle() const
+{
+    return [this](CommandState& s) { s.enabled = !m_core->IsBusy(); };
+}
+
+void CSetupApp::RegisterCommands()
+{
+    CommandTable& t = m_frame->Commands();
+    auto always = CommandTable::Update {};
+    auto docIdle = [this](CommandState& s) {
+        OrSetup_482_Doc* doc = ActiveDocument();
+        s.enabled = doc && !m_core->IsInTransfer(doc);
+    };
+    t.Register(
+        cmd::ID_FILE_NEW, [this] { OnFileNew(); }, always);
+    t.Register(
+        cmd::ID_FILE_OPEN, [this] { OnFileOpen(); }, always);
+    t.Register(
+        cmd::ID_FILE_CLOSE,
+        [this] {
+            if (CPadFrame* pad = PadOf(ActiveDocument()))
+                pad->close();
+        },
+        docIdle);
+    t.Register(
+        cmd::ID_FILE_SAVE, [this] { OnFileSave(); }, RequireDocument());
+    t.Register(
+        cmd::ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); }, RequireDocument());
+    t.Register(
+        cmd::ID_FILE_CLOSE_ALL, [this] { OnCloseAll(); }, RequireIdle());
+    t.Register(
+        cmd::ID_APP_EXIT, [this] { m_frame->close(); }, always);
+    t.Register(
+        cmd::ID_APP_ABOUT, [this] { OnAbout(); }, always);
+    t.Register(cmd::ID_DOCUMENT_TOOLBAR, [this] {
+        m_frame->SetDocumentToolbar();
+        m_core->UpdateTitle();
+    });
+    t.Register(
+        cmd::ID_APP_CONNECT, [this] { OnConnect(); },
+        [this](CommandState& s) {
+            s.enabled = !m_core->IsBusy();
+            s.checked = m_core->IsConnected();
+        });
+    t.Register(
+        cmd::ID_DOC_RECEIVE, [this] { OnReceive(); }, RequireIdle());
+    t.Register(
+        cmd::ID_DOC_SEND, [this] { OnSend(); },
+        [this](CommandState& s) { s.enabled = !m_core->IsBusy() && ActiveDocument(); });
+    t.Register(
+        cmd::ID_CHANGE_PASSWORD, [this] { OnChangePassword(); }, RequireExtendedAccess());
+    t.Register(
+        cmd::ID_EDIT_UNDO,
+        [this] {
+            if (OrSetup_482_Doc* doc = ActiveDocument())
+                doc->OnEditUndo();
+        },
+        [this](CommandState& s) {
+            OrSetup_482_Doc* doc = ActiveDocument();
+            s.enabled = doc && !m_core->IsInTransfer(doc) && doc->GetUndoMenuText().second;
+            if (doc)
+                s.text = QString::fromStdString(doc->GetUndoMenuText().first);
+        });
+    t.Register(
+        cmd::ID_EDIT_REDO,
+        [this] {
+            if (OrSetup_482_Doc* doc = ActiveDocument())
+                doc->OnEditRedo();
+        },
+        [this](CommandState& s) {
+            OrSetup_482_Doc* doc = ActiveDocument();
+            s.enabled = doc && !m_core->IsInTransfer(doc) && doc->GetRedoMenuText().second;
+            if (doc)
+                s.text = QString::fromStdString(doc->GetRedoMenuText().first);
+        });
+    t.Register(
+        cmd::ID_WINDOW_CASCADE, [this] { m_frame->MdiArea()->cascadeSubWindows(); }, RequireDocument());
+    t.Register(
+        cmd::ID_WINDOW_TILE_HORZ, [this] { m_frame->MdiArea()->tileSubWindows(); }, RequireDocument());
+    t.Register(
+        cmd::ID_WINDOW_ARRANGE, [this] { m_frame->MdiArea()->tileSubWindows(); }, RequireDocument());
+    for (int i = 0; i < CommandActions::kRecentCount; ++i) {
+        t.Register(
+            cmd::ID_FILE_MRU_FILE1 + static_cast<unsigned>(i),
+            [this, i] {
+                const auto files = RecentFiles();
+                if (static_cast<std::size_t>(i) < files.size()) {
+                    m_core->FireOnLoadFile();
+                    OpenFile(files[static_cast<std::size_t>(i)]);
+                }
+            },
+            always);
+    }
+}
+
+void CSetupApp::OnFileNew()
+{
+    m_core->NewDocument();
+    m_core->UpdateTitle();
+}
+
+void CSetupApp::OnFileOpen()
+{
+    const QString dir
+        = QString::fromStdString(m_profile->GetString(prof::kSecSettings, prof::kKeyLastVisited, ""));
+    const QString filter
+        = QLatin1String(kSetupFilter) + QStringLiteral(";;") + ModuleString(*m_services, IDS_ALL_FILES);
+    const QString path
+        = QFileDialog::getOpenFileName(m_frame.get(), ModuleString(*m_services, IDS_OPEN_TITLE), dir, filter);
+    if (path.isEmpty())
+        return;
+    m_profile->WriteString(
+        prof::kSecSettings, prof::kKeyLastVisited, QFileInfo(path).absolutePath().toStdString());
+    m_core->FireOnLoadFile();
+    OpenFile(path);
+    m_core->UpdateTitle();
+}
+
+void CSetupApp::OnFileSave()
+{
+    if (OrSetup_482_Doc* doc = ActiveDocument())
+        if (doc->DoFileSave())
+            AddRecent(QString::fromStdString(doc->GetPathName()));
+}
+
+void CSetupApp::OnFileSaveAs()
+{
+    if (OrSetup_482_Doc* doc = ActiveDocument())
+        if (doc->DoSaveAs())
+            AddRecent(QString::fromStdString(doc->GetPathName()));
+}
+
+void CSetupApp::OnCloseAll()
+{
+    if (!m_core->SaveAllModified())
+        return;
+    if (!m_core->CloseAll())
+        return;
+    m_frame->SetNoDocumentUI();
+    m_core->UpdateTitle();
+}
+
+void CSetupApp::OnConnect()
+{
+    m_core->ToggleConnection();
+    m_core->UpdateTitle();
+    m_frame->UpdateCommands();
+}
+
+void CSetupApp::OnReceive()
+{
+    OrSetup_482_Doc* doc = ActiveDocument();
+    if (!doc) {
+        // New setup from the transmitter: a new document, then its receive.
+        doc = m_core->NewDocument();
+        if (!doc)
+            return;
+    }
+    RunTransfer(m_core->StartReceive(*doc));
+}
+
+void CSetupApp::OnSend()
+{
+    if (OrSetup_482_Doc* doc = ActiveDocument())
+        RunTransfer(m_core->StartSend(*doc));
+}
+
+void CSetupApp::OnAbout()
+{
+    CAboutDlg dlg(*m_services, *m_module, m_secondBrand, m_frame.get());
+    dlg.exec();
+}
+
+void CSetupApp::OnChangePassword()
+{
+    PasswordStore store(*m_profile);
+    CChangePasswordDlg dlg(*m_services, store, m_frame.get());
+    if (dlg.exec() == QDialog::Accepted)
+        m_ui->AppMessageBox(
+            "\n" + m_services->LoadResString(IDS_PASSWORD_CHANGED) + "\n", MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CAppObserver.h"
+#include "app/CommandTable.h"
+#include "comm/transfer/ConnectionHost.h"
+#include "model/SetupDocHost.h"
+
+class CMainFrame;
+class CPadFrame;
+class CSetupAppCore;
+class CSplashWnd;
+class CTransferRun;
+class Clock;
+class Interaction;
+class LanguageModule;
+class OrSetup_482_Doc;
+class Profile;
+class QDialog;
+class QLabel;
+class QtInteraction;
+class SingleInstance;
+class StringTable;
+struct AutomationHooks;
+struct CServices;
+struct CStartOptions;
+
+// The desktop program: start-up and exit, the main frame with its document
+// windows, the application's commands, the splash window and the access
+// choice, on the application layer (CSetupAppCore) that the automation
+// server and the command line share.
+class CSetupApp : public QObject, private CAppObserver, private SetupDocHost, private ConnectionHost {
+    Q_OBJECT
+public:
+    struct Options {
+        // Where the language modules lie; empty: the executable's directory.
+        std::string programDir;
+        // Answers the message boxes instead of Qt's (tests); null: Qt message boxes.
+        Interaction* ui = nullptr;
+        const AutomationHooks* hooks = nullptr;
+    };
+
+    explicit CSetupApp(Options options);
+    ~CSetupApp() override;
+
+    // The start-up sequence for the arguments (without the program name).
+    // Returns -1 when the program runs on in the event loop, otherwise the
+    // exit status (0 for a handed-over or registration run).
+    int Start(const QStringList& args);
+    // The exit sequence: the document windows' show command, the recent files.
+    void Exit();
+
+    CSetupAppCore& Core() const { return *m_core; }
+    CServices& Services() const { return *m_services; }
+    const LanguageModule& Module() const { return *m_module; }
+    CMainFrame* Frame() const { return m_frame.get(); }
+    CommandTable& Commands() const;
+    CSplashWnd* Splash() const;
+    bool IsSecondBrand() const { return m_secondBrand; }
+    QtInteraction* Qt() const { return m_qtUi.get(); }
+
+    // The document windows.
+    CPadFrame* PadOf(const OrSetup_482_Doc* doc) const;
+    OrSetup_482_Doc* ActiveDocument() const;
+
+    // Opens a setup file (a file open already is brought to the front) and
+    // puts it on the recent-file list.
+    bool OpenFile(const QString& path);
+    std::vector<QString> RecentFiles() const;
+
+    // Ends the splash window and runs the access choice.
+    void EndSplash();
+    // The access choice and, for extended access with a password set, the
+    // password; false when cancelled or wrong (the program then ends).
+    bool RunAccessChoice();
+
+    // Runs a started transfer in the progress dialog; true when it succeeded.
+    bool RunTransfer(std::unique_ptr<CTransferRun> run);
+
+    // Update rules for commands registered by other parts of the program.
+    CommandTable::Update RequireDocument() const;
+    CommandTable::Update RequireExtendedAccess() const;
+    // No transfer or online exchange running.
+    CommandTable::Update RequireIdle() const;
+
+    // Show command of new document windows (1 normal, 3 maximised).
+    int DocumentShowCmd() const { return m_showCmd; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // CAppObserver
+    void OnDocumentAdded(OrSetup_482_Doc& doc) override;
+    void OnDocumentClosing(OrSetup_482_Doc& doc) override;
+    void OnActivateRequest(OrSetup_482_Doc& doc) override;
+    void OnTitleChanged(const std::string& title) override;
+    void OnConnectionChanged() override;
+    void OnBusyChanged(bool busy) override;
+    void OnQuitReady() override;
+    // SetupDocHost
+    std::string PromptSaveAs(const std::string& proposed) override;
+    // ConnectionHost
+    void ShowConnectText(const std::string& text) override;
+    void CloseConnectDialog() override;
+
+    bool StartServices(const CStartOptions& options);
+    void RegisterCommands();
+    void ShowAccess(unsigned textId);
+    bool CloseMainFrame();
+    bool ClosePad(CPadFrame& pad);
+    void AddRecent(const QString& path);
+    void UpdateRecentMenu();
+    void ActivateFromSecondStart(const QString& file);
+    QString ProductTitle() const;
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnCloseAll();
+    void OnConnect();
+    void OnReceive();
+    void OnSend();
+    void OnAbout();
+    void OnChangePassword();
+
+    Options m_options;
+    std::string m_programDir;
+    std::unique_ptr<QtInteraction> m_qtUi;
+    Interaction* m_ui = nullptr;
+    std::unique_ptr<StringTable> m_strings;
+    std::unique_ptr<LanguageModule> m_module;
+    std::unique_ptr<Profile> m_profile;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<CServices> m_services;
+    std::unique_ptr<CSetupAppCore> m_core;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<SingleInstance> m_instance;
+    QPointer<CSplashWnd> m_splash;
+    QPointer<QDialog> m_connectDlg;
+    QPointer<QLabel> m_connectText;
+    bool m_secondBrand = false;
+    int m_showCmd = 3;
+    int m_showCmdStored = 3;
+    bool m_started = false;
+};
