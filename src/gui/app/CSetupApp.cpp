@@ -237,8 +237,7 @@ void CSetupApp::OnDocumentAdded(OrSetup_482_Doc& doc)
     pad->SetCloseRequest([this](CPadFrame& p) { return ClosePad(p); });
     connect(pad, &CPadFrame::ShowCmdChanged, this, [this](int cmd) { m_showCmd = cmd; });
     m_frame->MdiArea()->addSubWindow(pad);
-    if (!m_core->IsShowUI())
-        return;
+    // In a hidden run the window shows once an automation client shows the main frame.
     if (m_showCmd == CPadFrame::kShowMaximized)
         pad->showMaximized();
     else
@@ -554,30 +553,6 @@ void CSetupApp::RegisterCommands()
         [this](CommandState& s) { s.enabled = !m_core->IsBusy() && ActiveDocument(); });
     t.Register(
         cmd::ID_CHANGE_PASSWORD, [this] { OnChangePassword(); }, RequireExtendedAccess());
-    t.Register(
-        cmd::ID_EDIT_UNDO,
-        [this] {
-            if (OrSetup_482_Doc* doc = ActiveDocument())
-                doc->OnEditUndo();
-        },
-        [this](CommandState& s) {
-            OrSetup_482_Doc* doc = ActiveDocument();
-            s.enabled = doc && !m_core->IsInTransfer(doc) && doc->GetUndoMenuText().second;
-            if (doc)
-                s.text = QString::fromStdString(doc->GetUndoMenuText().first);
-        });
-    t.Register(
-        cmd::ID_EDIT_REDO,
-        [this] {
-            if (OrSetup_482_Doc* doc = ActiveDocument())
-                doc->OnEditRedo();
-        },
-        [this](CommandState& s) {
-            OrSetup_482_Doc* doc = ActiveDocument();
-            s.enabled = doc && !m_core->IsInTransfer(doc) && doc->GetRedoMenuText().second;
-            if (doc)
-                s.text = QString::fromStdString(doc->GetRedoMenuText().first);
-        });
     t.Register(
         cmd::ID_WINDOW_CASCADE, [this] { m_frame->MdiArea()->cascadeSubWindows(); }, RequireDocument());
     t.Register(
