@@ -24,6 +24,8 @@ public:
     virtual bool ReadLong(uint8_t address, uint32_t& value);
     virtual bool SendObject(COrvaObj* obj);
     virtual bool ReceiveObject(COrvaObj* obj);
+    // Forgets a protocol object that is gone: every operation fails from now on.
+    void Detach() { m_pProtocol = nullptr; }
 
 private:
     CSetupProtokoll* m_pProtocol;

@@ -130,10 +130,14 @@ bool CDeviceConnection::Connect(int port)
     }
 
     if (good) {
-        if (!m_pProtocol)
+        if (!m_pProtocol) {
             m_pProtocol = std::move(protocol);
+            ++m_nGeneration;
+        }
     } else {
         protocol.reset();
+        if (m_pProtocol)
+            ++m_nGeneration;
         m_pProtocol.reset();
     }
     if (m_pHost)
@@ -167,6 +171,8 @@ bool CDeviceConnection::Disconnect()
 {
     if (IsBusy())
         return false;
+    if (m_pProtocol)
+        ++m_nGeneration;
     m_pProtocol.reset();
     return true;
 }

@@ -45,6 +45,9 @@ public:
     bool CheckDevice(CSetupProtokoll* protocol = nullptr);
 
     bool IsConnected() const { return m_pProtocol != nullptr; }
+    // Changes whenever the connection is made or dropped: a holder of the old
+    // protocol object sees that it must not use it any more.
+    unsigned GetGeneration() const { return m_nGeneration; }
     // Device status fields of the last check.
     bool GetDeviceOk() const { return m_bDeviceOk; }
     bool GetDeviceChecked() const { return m_bDeviceChecked; }
@@ -68,6 +71,7 @@ private:
     ConnectionHost* m_pHost;
     BusyKind m_busy = kIdle;
     std::unique_ptr<CSetupProtokoll> m_pProtocol;
+    unsigned m_nGeneration = 0;
     bool m_bDeviceOk = true;
     bool m_bDeviceChecked = false;
     uint16_t m_wDeviceWord0 = 0;

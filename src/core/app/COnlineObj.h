@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CSetupAppCore;
+class CWertZugriff;
+
+// The OnlineObject's device side: single words and longs, the measured value,
+// the status text and the output simulation on the application's connection.
+// It binds to the connection with InitOnline and never uses a connection that
+// was dropped or replaced since: every call then fails as it does before
+// InitOnline, until InitOnline binds again. Each call is one online exchange
+// of the application: refused (failing the same way) while a transfer runs.
+class COnlineObj {
+public:
+    static constexpr double kNoValue = 999999.9;
+    static constexpr double kBelowRange = -999999.0;
+    static constexpr double kAboveRange = 999999.0;
+
+    explicit COnlineObj(CSetupAppCore& app);
+    ~COnlineObj();
+    COnlineObj(const COnlineObj&) = delete;
+    COnlineObj& operator=(const COnlineObj&) = delete;
+
+    // Binds to the application's connection (connecting on demand).
+    bool InitOnline();
+    // InitOnline, then the unit, direction, input and output range.
+    bool InitMeasurement();
+    double GetMeasurement();
+    std::string GetStatus();
+    std::string GetMeasurementUnit() const { return m_bCelsius ? "°C" : "°F"; }
+    // Input quantity in units (Ohm or mV) for the present output code.
+    double GetResistor();
+
+    // Reads store 0 in value when the read fails and leave it as it is
+    // without a binding.
+    bool ReadWord(uint8_t address, int32_t& value);
+    bool ReadShort(uint8_t address, int32_t& value);
+    bool ReadLong(uint8_t address, int32_t& value);
+    bool WriteWord(uint8_t address, int32_t value);
+    bool WriteLong(uint8_t address, int32_t value);
+
+    bool SimulationOn();
+    bool SimulationOff();
+    // A current outside 3.8..20.5 mA is ignored (true); a NaN current is
+    // the caller's to refuse.
+    bool SimulationSet(double current);
+    // Output code (0..65520) of a simulated current, rounded half up.
+    static uint16_t SimulationCode(double current);
+
+    // True while bound to the current connection.
+    bool IsBound();
+
+private:
+    class Exchange;
+    CWertZugriff* Access();
+    bool Simulate(CWertZugriff* access, double current);
+
+    CSetupAppCore& m_app;
+    std::unique_ptr<CWertZugriff> m_pAccess;
+    unsigned m_nGeneration = 0;
+
+    bool m_bCelsius = true;
+    bool m_bFalling = false;
+    int16_t m_nRangeStart = 0;
+    int16_t m_nRangeEnd = 0;
+    uint16_t m_wSavedStatus = 0;
+    uint16_t m_wSavedOutput = 0;
+    bool m_bSaved = false;
+    int32_t m_lInputStart = 0;
+    int32_t m_lInputEnd = 0;
+};
