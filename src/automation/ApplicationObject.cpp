@@ -1,0 +1,121 @@
+#include "ApplicationObject.h"
+
+#include "AutomationServer.h"
+#include "AutomationWindows.h"
+#include "DocumentObject.h"
+#include "FileCheck.h"
+#include "app/CSetupAppCore.h"
+#include "model/OrSetup_482_Doc.h"
+
+namespace {
+
+QDBusObjectPath Null()
+{
+    return QDBusObjectPath(QStringLiteral("/"));
+}
+
+} // namespace
+
+ApplicationObject::ApplicationObject(AutomationServer& server, const QString& path)
+    : AutomationObject(server, Kind::Application, path)
+{
+    new ApplicationAdaptor(this);
+    m_pEvents = new AppEventsAdaptor(this);
+    m_server.App().AddAppObject(this);
+}
+
+ApplicationObject::~ApplicationObject()
+{
+    if (m_bListed)
+        m_server.App().RemoveAppObject(this);
+}
+
+void ApplicationObject::FinalRelease()
+{
+    m_server.App().RemoveAppObject(this);
+    m_bListed = false;
+    m_server.Remove(*this);
+}
+
+bool ApplicationObject::GoOnline(int nCOM)
+{
+    CSetupAppCore& app = m_server.App();
+    if (app.IsConnected())
+        return true;
+    app.Connect(nCOM);
+    return app.IsConnected();
+}
+
+void ApplicationObject::Quit()
+{
+    m_server.Disconnect(*this);
+    m_server.Quit();
+}
+
+void ApplicationObject::SetSilent(int bFlag)
+{
+    m_server.App().SetSilent(bFlag != 0);
+}
+
+QDBusObjectPath ApplicationObject::OpenFile(const QString& FileName)
+{
+    if (!FileCheck::IsOpenable(FileName))
+        return Null();
+    OrSetup_482_Doc* doc = m_server.App().OpenDocument(FileName.toStdString());
+    return doc ? m_server.HandOut(*doc, Caller()) : Null();
+}
+
+void ApplicationObject::CloseFiles()
+{
+    m_server.App().CloseAll();
+}
+
+void ApplicationObject::Visible(int bVisible)
+{
+    if (bVisible)
+        m_server.App().SetShowUI(true);
+    if (AutomationWindows* windows = m_server.Windows())
+        windows->ShowMainWindow(bVisible != 0);
+}
+
+void ApplicationObject::CloseDoc(const QDBusObjectPath& Doc)
+{
+    DocumentObject* object = m_server.FindDocument(Doc.path());
+    if (!object)
+        return;
+    OrSetup_482_Doc* doc = &object->Document();
+    object->Close();
+    // Close may have closed a document that only its clients held.
+    for (OrSetup_482_Doc* open : m_server.App().Documents()) {
+        if (open == doc) {
+            m_server.App().CloseDocument(doc);
+            break;
+        }
+    }
+}
+
+QDBusObjectPath ApplicationObject::NewFile()
+{
+    OrSetup_482_Doc* doc = m_server.App().NewDocument();
+    return doc ? m_server.HandOut(*doc, Caller()) : Null();
+}
+
+bool ApplicationObject::GoOffline()
+{
+    return m_server.App().Disconnect();
+}
+
+void ApplicationObject::OnLoadFile()
+{
+    emit m_pEvents->OnLoadFile();
+}
+
+void ApplicationObject::OnSaveFile()
+{
+    emit m_pEvents->OnSaveFile();
+}
+
+void ApplicationObject::OnProgress(float percent)
+{
+    emit m_pEvents->OnProgress(percent);
+}

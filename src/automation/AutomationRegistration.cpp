@@ -1,0 +1,124 @@
+#include "AutomationRegistration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "AutomationServer.h"
+
+namespace {
+
+const char* const kBusNames[]
+    = { AutomationServer::kApplicationName, AutomationServer::kDocumentName, AutomationServer::kOnlineName };
+const char* const kInterfaceFiles[] = { "Setup_736.IClassFactory.xml", "Setup_736.IApplication.xml",
+    "Setup_736.IDocument.xml", "Setup_736.IOnlineObj.xml" };
+constexpr const char* kDesktopFile = "applications/k11setup.desktop";
+constexpr const char* kMimeFile = "mime/packages/k11setup-736.xml";
+constexpr const char* kMimeType = "application/x-k11setup-736";
+
+} // namespace
+
+AutomationRegistration::AutomationRegistration(QString dataHome)
+    : m_dataHome(std::move(dataHome))
+{
+    if (m_dataHome.isEmpty())
+        m_dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    if (m_dataHome.isEmpty() || !QDir::isAbsolutePath(m_dataHome))
+        m_dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+QString AutomationRegistration::QuoteArgument(const QString& arg)
+{
+    QString quoted = arg;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    quoted.replace(QLatin1Char('`'), QStringLiteral("\\`"));
+    quoted.replace(QLatin1Char('$'), QStringLiteral("\\$"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QStringList AutomationRegistration::Files() const
+{
+    QStringList files;
+    for (const char* name : kBusNames)
+        files << m_dataHome + QStringLiteral("/dbus-1/services/%1.service").arg(QLatin1String(name));
+    for (const char* file : kInterfaceFiles)
+        files << m_dataHome + QStringLiteral("/dbus-1/interfaces/") + QLatin1String(file);
+    files << m_dataHome + QLatin1Char('/') + QLatin1String(kDesktopFile);
+    files << m_dataHome + QLatin1Char('/') + QLatin1String(kMimeFile);
+    return files;
+}
+
+bool AutomationRegistration::Write(const QString& path, const QByteArray& data)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+bool AutomationRegistration::Register(const QString& program)
+{
+    if (!QDir::isAbsolutePath(program) || program.contains(QLatin1Char('\n')))
+        return false;
+    // '%' starts a field code in desktop entries and is doubled there.
+    const QString exec = QuoteArgument(program);
+    bool ok = true;
+    for (const char* name : kBusNames) {
+        const QString text = QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 /AUTOMATION\n")
+                                 .arg(QLatin1String(name), exec);
+        ok = Write(m_dataHome + QStringLiteral("/dbus-1/services/%1.service").arg(QLatin1String(name)),
+                 text.toUtf8())
+            && ok;
+    }
+    for (const char* file : kInterfaceFiles) {
+        QFile source(QStringLiteral(":/k11automation/interfaces/") + QLatin1String(file));
+        ok = source.open(QIODevice::ReadOnly)
+            && Write(
+                m_dataHome + QStringLiteral("/dbus-1/interfaces/") + QLatin1String(file), source.readAll())
+            && ok;
+    }
+    const QString desktop
+        = QStringLiteral("[Desktop Entry]\nType=Application\nName=qSENTO K11 Petite\n"
+                         "Comment=Setup-Programm für 736.xx.xx\nExec=%1 %f\nTerminal=false\n"
+                         "MimeType=%2;\nCategories=Utility;Engineering;\n")
+              .arg(QString(exec).replace(QLatin1Char('%'), QStringLiteral("%%")), QLatin1String(kMimeType));
+    ok = Write(m_dataHome + QLatin1Char('/') + QLatin1String(kDesktopFile), desktop.toUtf8()) && ok;
+    const QString mime
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                         "  <mime-type type=\"%1\">\n"
+                         "    <comment>K11 setup</comment>\n"
+                         "    <glob pattern=\"*.736\"/>\n"
+                         "  </mime-type>\n"
+                         "</mime-info>\n")
+              .arg(QLatin1String(kMimeType));
+    ok = Write(m_dataHome + QLatin1Char('/') + QLatin1String(kMimeFile), mime.toUtf8()) && ok;
+    RefreshDatabases();
+    return ok;
+}
+
+bool AutomationRegistration::Unregister()
+{
+    bool ok = true;
+    for (const QString& file : Files()) {
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            ok = false;
+    }
+    RefreshDatabases();
+    return ok;
+}
+
+void AutomationRegistration::RefreshDatabases()
+{
+    // Optional helpers of the desktop; their absence changes nothing here.
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (!mime.isEmpty() && QFileInfo::exists(m_dataHome + QStringLiteral("/mime/packages")))
+        QProcess::execute(mime, { m_dataHome + QStringLiteral("/mime") });
+    const QString desktop = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (!desktop.isEmpty() && QFileInfo::exists(m_dataHome + QStringLiteral("/applications")))
+        QProcess::execute(desktop, { m_dataHome + QStringLiteral("/applications") });
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/CAppObserver.h"
+
+class AutomationObject;
+class AutomationWindows;
+class ClassFactory;
+class CSetupAppCore;
+class DocumentObject;
+class OrSetup_482_Doc;
+class QDBusServiceWatcher;
+
+// The automation server on the session bus: one bus name per class with its
+// factory at "/", the objects clients create or get handed, their reference
+// counts per client, and the end of a run started for automation when the
+// last reference goes. Every call goes to the application layer, the same
+// operations the menus use.
+class AutomationServer : public QObject, private CAppObserver {
+    Q_OBJECT
+public:
+    static constexpr const char* kApplicationName = "Setup_736.Application";
+    static constexpr const char* kDocumentName = "Setup_736.Document";
+    static constexpr const char* kOnlineName = "Setup_736.OnlineObject";
+    static constexpr const char* kErrorInvalidArgument = "Setup_736.Error.InvalidArgument";
+    static constexpr const char* kErrorNotHeld = "Setup_736.Error.NotHeld";
+    static constexpr const char* kErrorDisconnected = "Setup_736.Error.Disconnected";
+
+    explicit AutomationServer(CSetupAppCore& app, QObject* parent = nullptr);
+    ~AutomationServer() override;
+
+    // Connects to the session bus (or the bus at busAddress) and takes the
+    // three names. False when the bus is not there or a name is taken.
+    bool Start(const QString& busAddress = {});
+    // Ends the program (Quit, or the last reference in an automation run);
+    // QCoreApplication::exit by default.
+    void SetQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
+    void SetWindows(AutomationWindows* windows) { m_pWindows = windows; }
+    AutomationWindows* Windows() const { return m_pWindows; }
+    // The user took over the program: it stays when the last reference goes.
+    void SetUserControl(bool user) { m_bUserControl = user; }
+
+    CSetupAppCore& App() const { return m_app; }
+
+    // ---- for the objects -------------------------------------------------
+    QDBusObjectPath CreateApplication(const QString& client);
+    QDBusObjectPath CreateOnline(const QString& client);
+    // A new setup that closes itself when its last reference goes.
+    QDBusObjectPath CreateDocument(const QString& client);
+    // The document's object with one more reference of the client.
+    QDBusObjectPath HandOut(OrSetup_482_Doc& doc, const QString& client);
+    // A Document object of this program, or null.
+    DocumentObject* FindDocument(const QString& path) const;
+    bool Release(AutomationObject& object, const QString& client);
+    // Disconnects every client from the object (its references go).
+    void Disconnect(AutomationObject& object);
+    // Takes the object off the bus; it is deleted once its call has returned.
+    void Remove(AutomationObject& object);
+    // Application.Quit: ends the program without save questions.
+    void Quit();
+    // References of every client to every object.
+    int ReferenceCount() const;
+
+private:
+    // CAppObserver
+    void OnDocumentClosing(OrSetup_482_Doc& doc) override;
+    void OnBusyChanged(bool busy) override;
+    void OnQuitReady() override;
+
+    template <class T, class... A> T* Add(const QString& prefix, int& counter, A&&... args);
+    void Referenced(AutomationObject& object, const QString& client);
+    void AfterRelease(AutomationObject& object);
+    void ClientGone(const QString& client);
+    void CheckEnd();
+    void EndProgram();
+    std::vector<QDBusConnection> ConnectionsFor(const AutomationObject& object) const;
+
+    CSetupAppCore& m_app;
+    AutomationWindows* m_pWindows = nullptr;
+    std::function<void()> m_quit;
+    std::vector<QDBusConnection> m_connections;
+    std::vector<std::unique_ptr<ClassFactory>> m_factories;
+    std::map<QString, std::unique_ptr<AutomationObject>> m_objects;
+    QDBusServiceWatcher* m_pWatcher = nullptr;
+    int m_nApplications = 0;
+    int m_nDocuments = 0;
+    int m_nOnline = 0;
+    bool m_bUserControl = false;
+    bool m_bEnding = false;
+};

@@ -1,0 +1,162 @@
+#include "DocumentObject.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "AutomationServer.h"
+#include "AutomationWindows.h"
+#include "FileCheck.h"
+#include "app/CSetupAppCore.h"
+#include "app/CTransferRun.h"
+#include "model/CArchive.h"
+#include "model/CDocObserver.h"
+#include "model/OrSetup_482_Doc.h"
+#include "online/COutputCurrent.h"
+
+DocumentObject::DocumentObject(
+    AutomationServer& server, const QString& path, OrSetup_482_Doc& doc, bool ownedByClients)
+    : AutomationObject(server, Kind::Document, path)
+    , m_doc(doc)
+    , m_bOwnedByClients(ownedByClients)
+{
+    new DocumentAdaptor(this);
+    m_stepTimer.setInterval(0);
+    connect(&m_stepTimer, &QTimer::timeout, this, &DocumentObject::Step);
+}
+
+DocumentObject::~DocumentObject()
+{
+    // A transfer still going ends as failed with the object.
+    if (m_pRun) {
+        m_pRun.reset();
+        m_pendingConnection.send(m_pending.createReply(false));
+    }
+}
+
+bool DocumentObject::Detached()
+{
+    if (!m_bDetached)
+        return false;
+    if (calledFromDBus())
+        sendErrorReply(QString::fromLatin1(AutomationServer::kErrorDisconnected),
+            QStringLiteral("%1 was closed for automation").arg(Path()));
+    return true;
+}
+
+void DocumentObject::FinalRelease()
+{
+    if (m_bOwnedByClients)
+        TryClose();
+}
+
+void DocumentObject::TryClose()
+{
+    // Refused while the document is in transfer: closed when the connection is free.
+    m_bClosePending = !m_server.App().CloseDocument(&m_doc);
+}
+
+bool DocumentObject::Transfer(bool receive)
+{
+    if (Detached() || m_pRun)
+        return false;
+    CSetupAppCore& app = m_server.App();
+    std::unique_ptr<CTransferRun> run = receive ? app.StartReceive(m_doc) : app.StartSend(m_doc, true);
+    if (!run)
+        return false;
+    if (!calledFromDBus())
+        return run->RunToEnd();
+    // One unit per turn of the event loop; the reply follows at the end.
+    setDelayedReply(true);
+    m_pending = message();
+    m_pendingConnection = connection();
+    m_pRun = std::move(run);
+    m_stepTimer.start();
+    return false;
+}
+
+void DocumentObject::Step()
+{
+    if (!m_pRun) {
+        m_stepTimer.stop();
+        return;
+    }
+    if (m_pRun->Step())
+        return;
+    m_stepTimer.stop();
+    const bool ok = m_pRun->Succeeded();
+    m_pRun.reset();
+    m_pendingConnection.send(m_pending.createReply(ok));
+    if (m_bClosePending)
+        TryClose();
+}
+
+bool DocumentObject::DownLoad()
+{
+    return Transfer(false);
+}
+
+bool DocumentObject::UpLoad()
+{
+    return Transfer(true);
+}
+
+bool DocumentObject::LoadFile(const QString& FileName)
+{
+    if (Detached() || !FileCheck::IsOpenable(FileName))
+        return false;
+    const std::string path = FileName.toStdString();
+    m_doc.SetPathName(path);
+    if (AutomationWindows* windows = m_server.Windows())
+        windows->AddRecentFile(path);
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > static_cast<qint64>(OrSetup_482_Doc::kMaxFileSize))
+        return false;
+    const QByteArray bytes = file.read(OrSetup_482_Doc::kMaxFileSize + 1);
+    try {
+        m_doc.LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), path);
+    } catch (const CArchiveException&) {
+        return false;
+    }
+    m_doc.SetModifiedFlag(false);
+    m_doc.Notify(kDocDataChanged);
+    return true;
+}
+
+bool DocumentObject::SaveFile()
+{
+    if (Detached())
+        return false;
+    const QString path = QString::fromStdString(m_doc.GetPathName());
+    return FileCheck::IsOpenable(path) && m_doc.OnSaveDocument(m_doc.GetPathName());
+}
+
+bool DocumentObject::SaveFileAs(const QString& FileName)
+{
+    // No save dialog for an automation client: an empty name is refused.
+    if (Detached() || !FileCheck::IsSavable(FileName))
+        return false;
+    const std::string path = FileName.toStdString();
+    if (!m_doc.OnSaveDocument(path))
+        return false;
+    m_doc.SetPathName(path);
+    m_doc.SetTitle(QFileInfo(FileName).fileName().toStdString());
+    m_doc.Notify(kDocTitle);
+    return true;
+}
+
+double DocumentObject::GetCurrentFromTemp(double Temp)
+{
+    if (Detached())
+        return 0.0;
+    const CKonfigParamData* konfig = m_doc.GetKonfig();
+    return konfig ? COutputCurrent::FromTemperature(*konfig, Temp) : 0.0;
+}
+
+bool DocumentObject::Close()
+{
+    if (!m_bDetached) {
+        m_bDetached = true;
+        m_server.Disconnect(*this);
+    }
+    return true;
+}
