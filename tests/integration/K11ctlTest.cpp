@@ -510,4 +510,41 @@ TEST_F(K11ctlTest, SimulateTrimAndStateLeaveTheTransmitterAsAsked)
     EXPECT_EQ(gone.code, 1);
 }
 
+// A setup the computation refuses exits with 2 from send as from compute,
+// and nothing is written to the transmitter.
+TEST_F(K11ctlTest, SendRefusedByTheComputationExitsWithTwo)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR));
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    std::string block;
+    for (const auto& b : Dump("a.736")["configuration"].toObject()["raw"].toArray())
+        block += static_cast<char>(b.toInt());
+    const std::string original = ReadAll(dir / "a.736");
+    const std::size_t at = original.find(block);
+    ASSERT_NE(at, std::string::npos);
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::size_t, unsigned char>> bytes;
+    } cases[] = {
+        { "customer linearization without points", { { 1, 0x0F } } },
+        { "Pt1000 -200..850 degC, gain overflow",
+            { { 1, 0x03 }, { 34, 0x30 }, { 35, 0xF8 }, { 36, 0x34 }, { 37, 0x21 } } },
+    };
+    for (const auto& c : cases) {
+        std::string patched = original;
+        for (auto [offset, value] : c.bytes)
+            patched[at + offset] = static_cast<char>(value);
+        {
+            std::ofstream out(dir / "b.736", std::ios::binary);
+            out << patched;
+        }
+        EXPECT_EQ(Run({ "compute", "b.736" }).code, 2) << c.name;
+        Result r = Run({ "send", "b.736", "--port", sim.Link() });
+        EXPECT_EQ(r.code, 2) << c.name << ": " << r.err;
+        EXPECT_FALSE(r.err.empty()) << c.name;
+    }
+    EXPECT_EQ(Run({ "send", "a.736", "--port", sim.Link() }).code, 0);
+}
+
 } // namespace

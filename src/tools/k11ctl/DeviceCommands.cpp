@@ -46,9 +46,14 @@ int DeviceCommands::Send()
 {
     CSetupAppCore& core = m_app.Core();
     OrSetup_482_Doc* doc = FileCommands::Open(m_app, m_app.Options().args[0]);
-    if (!doc || !Connect())
+    if (!doc || !Connect() || !core.CheckConnection())
         return kExitFailed;
-    auto run = core.StartSend(*doc);
+    // The send's computation runs here so that a refusal is refused input
+    // (exit status 2) as for compute; the run itself then skips it.
+    bool sensorTable = false;
+    if (!doc->RecomputeForSend(&sensorTable))
+        return sensorTable ? kExitFailed : kExitRefused;
+    auto run = core.StartSend(*doc, true);
     return run && run->RunToEnd() ? kExitOk : kExitFailed;
 }
 
