@@ -69,6 +69,7 @@ public:
     // The application's printer settings, shared by every view (optional:
     // without them the view keeps its own).
     void SetPrinter(QPrinter* printer) { m_sharedPrinter = printer; }
+    QPrinter* SharedPrinter() const { return m_sharedPrinter; }
     QPrinter& Printer();
 
     // The document changed: lays the lines out again and repaints.

@@ -5,10 +5,13 @@
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 
 #include "ViewTestEnv.h"
+#include "app/CommandTable.h"
 #include "model/CDateiInfo.h"
 #include "model/CEingangData.h"
 #include "model/CKonfigParamData.h"
@@ -17,6 +20,7 @@
 #include "print/CQtRepFonts.h"
 #include "report/COrvaDrawObj.h"
 #include "report/CSetupDrawObj.h"
+#include "view/ViewCommands.h"
 
 namespace {
 
@@ -144,6 +148,30 @@ TEST_F(ViewTest, DoubleClickSendsTheEditCommandOfTheLine)
     sent.clear();
     DoubleClick(view, PointOnLine(view, table + 2), Qt::RightButton);
     EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(ViewTest, ActiveViewRoutesItsDoubleClickAndPrintCommandsThroughTheTable)
+{
+    QMdiArea area;
+    CommandTable table;
+    ViewCommands::Register(table, area, nullptr);
+    EXPECT_FALSE(table.State(ViewCommands::kPrint).enabled);
+
+    auto* view = new OrSetup_View(env.services, a.doc);
+    QMdiSubWindow* window = area.addSubWindow(view);
+    area.show();
+    window->show();
+    area.setActiveSubWindow(window);
+    QApplication::processEvents();
+    EXPECT_NE(view->SharedPrinter(), nullptr);
+    for (unsigned id : { ViewCommands::kPrint, ViewCommands::kPrintPreview, ViewCommands::kPrintSetup })
+        EXPECT_TRUE(table.State(id).enabled) << id;
+
+    std::vector<unsigned> run;
+    table.Register(
+        CSetupDrawObj::kCmdCustomerTable, [&run] { run.push_back(CSetupDrawObj::kCmdCustomerTable); });
+    DoubleClick(*view, PointOnLine(*view, SectionLine(*view, CKundLinMani::kClass) + 2));
+    EXPECT_EQ(run, (std::vector<unsigned> { CSetupDrawObj::kCmdCustomerTable }));
 }
 
 TEST_F(ViewTest, DragCopiesAnObjectAfterYes)

@@ -1,0 +1,19 @@
+#pragma once
+
+class CommandTable;
+class LanguageModule;
+class QMdiArea;
+
+// The setup views' part of the command table: print (57607), print preview
+// (57609) and print setup (57606) on the active document window's view, with
+// one printer set-up for the whole program. Every view that becomes active
+// gets the module's drag cursors, that printer, and its double-click routed
+// to the table.
+class ViewCommands {
+public:
+    static constexpr unsigned kPrintSetup = 57606;
+    static constexpr unsigned kPrint = 57607;
+    static constexpr unsigned kPrintPreview = 57609;
+
+    static void Register(CommandTable& table, QMdiArea& area, const LanguageModule* module);
+};
