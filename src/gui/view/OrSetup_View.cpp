@@ -74,10 +74,30 @@ OrSetup_View::OrSetup_View(CServices& services, OrSetup_482_Doc& document, QWidg
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QString::fromStdString(document.GetTitle()));
+    m_document.AddObserver(this);
     OnUpdate();
 }
 
-OrSetup_View::~OrSetup_View() = default;
+OrSetup_View::~OrSetup_View()
+{
+    if (m_hasDocument)
+        m_document.RemoveObserver(this);
+}
+
+void OrSetup_View::OnDocumentChanged(OrSetup_482_Doc& doc, unsigned changes)
+{
+    if (changes & kDocClosed) {
+        doc.RemoveObserver(this);
+        m_hasDocument = false;
+        m_lineCount = 0;
+        UpdateScrollSizes();
+        return;
+    }
+    if (changes & (kDocDataChanged | kDocTagNumber))
+        OnUpdate();
+    else if (changes & kDocTitle)
+        setAccessibleName(QString::fromStdString(doc.GetTitle()));
+}
 
 std::string OrSetup_View::Text(unsigned id) const
 {
@@ -110,6 +130,8 @@ int OrSetup_View::GetLineHeight() const
 
 void OrSetup_View::OnUpdate()
 {
+    if (!m_hasDocument)
+        return;
     m_lineCount = m_report.LayoutReport(false);
     m_laidOut = true;
     m_accessibleValid = false;
@@ -287,6 +309,8 @@ void OrSetup_View::mouseDoubleClickEvent(QMouseEvent* event)
 
 std::unique_ptr<SetupObjectMime> OrSetup_View::CreateDragData(const QPoint& point)
 {
+    if (!m_hasDocument)
+        return nullptr;
     COrvaObj* obj = ObjectAt(point);
     if (!obj || obj == &m_document.GetDateiInfo())
         return nullptr;
@@ -394,7 +418,7 @@ void OrSetup_View::dropEvent(QDropEvent* event)
 
 bool OrSetup_View::DropObject(OrSetup_View& source, const CClassDescriptor& cls)
 {
-    if (&source == this || &source.GetDocument() == &m_document)
+    if (&source == this || &source.GetDocument() == &m_document || !m_hasDocument || !source.HasDocument())
         return false;
     OrSetup_482_Doc& from = source.GetDocument();
     COrvaObj* dragged = from.FindObject(cls);
@@ -418,9 +442,7 @@ bool OrSetup_View::DropObject(OrSetup_View& source, const CClassDescriptor& cls)
     if (m_services.ui.AppMessageBox(question.toStdString(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     // One undo step for the class; the document tells its views and marks itself modified.
-    const bool copied = m_document.EditObject(cls, [&] { return target->Assign(*dragged); });
-    OnUpdate();
-    return copied;
+    return m_document.EditObject(cls, [&] { return target->Assign(*dragged); });
 }
 
 void OrSetup_View::SetBusy(bool busy)
@@ -449,6 +471,8 @@ const std::vector<QString>& OrSetup_View::AccessibleLines()
 
 bool OrSetup_View::PrintOn(QPrinter& printer)
 {
+    if (!m_hasDocument)
+        return false;
     BusyScope busy(*this);
     CReportPrinter out(m_services, m_report, m_fonts, m_page, m_pages);
     const bool ok = out.Print(printer, m_report.GetFooter(), printer.fromPage(), printer.toPage());
@@ -458,6 +482,8 @@ bool OrSetup_View::PrintOn(QPrinter& printer)
 
 void OrSetup_View::OnFilePrint()
 {
+    if (!m_hasDocument)
+        return;
     QPrinter& printer = Printer();
     int count = 0;
     {

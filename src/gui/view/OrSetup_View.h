@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/CDocObserver.h"
 #include "print/CQtRepFonts.h"
 #include "report/CRepPage.h"
 #include "report/CRepPages.h"
@@ -42,8 +43,9 @@ private:
 // The view of a setup document: the report's lines, one below the other,
 // painted for the visible part only. Double-click asks for the editor of the
 // line's section, a section can be dragged onto another setup's view, and the
-// same lines are printed page by page with frame and footer.
-class OrSetup_View : public QAbstractScrollArea {
+// same lines are printed page by page with frame and footer. It follows its
+// document as an observer: every data change lays the lines out again.
+class OrSetup_View : public QAbstractScrollArea, private CDocObserver {
     Q_OBJECT
 public:
     // Drag cursors of the language module.
@@ -74,6 +76,8 @@ public:
 
     // The document changed: lays the lines out again and repaints.
     void OnUpdate();
+    // False once the document has gone; the view then shows nothing.
+    bool HasDocument() const { return m_hasDocument; }
 
     // True when the report's faces (or their substitutes) are installed;
     // otherwise the warning is shown once per view (not in silent mode).
@@ -135,6 +139,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void OnDocumentChanged(OrSetup_482_Doc& doc, unsigned changes) override;
     double ScaleX() const;
     double ScaleY() const;
     bool AcceptDrag(QDropEvent* event);
@@ -152,6 +157,7 @@ private:
     std::unique_ptr<QPrinter> m_ownPrinter;
 
     int m_lineCount = 0;
+    bool m_hasDocument = true;
     bool m_laidOut = false;
     bool m_fontsChecked = false;
     bool m_busy = false;

@@ -24,7 +24,7 @@ void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageM
     QPointer<QMdiArea> mdi(&area);
     auto update = [mdi](CommandState& state) {
         OrSetup_View* view = ActiveView(mdi);
-        state.enabled = view != nullptr;
+        state.enabled = view && view->HasDocument();
     };
     table.Register(
         kPrint,

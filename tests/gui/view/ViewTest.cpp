@@ -263,6 +263,25 @@ TEST_F(ViewTest, ChangeToTheDocumentRepaintsTheChangedLine)
     EXPECT_NE(LineBand(view, rangeLine), before);
     EXPECT_EQ(LineBand(view, input), above);
     EXPECT_TRUE(view.AccessibleLines()[rangeLine].contains(QStringLiteral("250.0")));
+
+    // Undo reaches the view the same way.
+    a.doc.OnEditUndo();
+    QApplication::processEvents();
+    EXPECT_EQ(LineBand(view, rangeLine), before);
+}
+
+TEST_F(ViewTest, ClosedDocumentLeavesAnEmptyView)
+{
+    OrSetup_View& view = a.AddView(env.services);
+    OrSetup_View& other = b.AddView(env.services);
+    view.show();
+    a.doc.NotifyClosed();
+    EXPECT_FALSE(view.HasDocument());
+    EXPECT_EQ(view.GetLineCount(), 0);
+    EXPECT_EQ(view.CreateDragData(QPoint(10, 10)), nullptr);
+    EXPECT_FALSE(other.DropObject(view, CEingangData::kClass));
+    view.repaint();
+    QApplication::processEvents();
 }
 
 TEST_F(ViewTest, KeysScrollByLineAndByWindow)

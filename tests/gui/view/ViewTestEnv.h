@@ -5,24 +5,16 @@
 #include <vector>
 
 #include "../GuiFixture.h"
-#include "model/CDocObserver.h"
 #include "model/OrSetup_482_Doc.h"
 #include "view/OrSetup_View.h"
 
-// A new setup document whose changes reach its views, as the document window does.
-struct ViewDoc : CDocObserver {
+// A new setup document and its views (which follow it as observers).
+struct ViewDoc {
     ViewDoc(CServices& services, const std::string& title)
         : doc(services)
     {
-        doc.AddObserver(this);
         doc.OnNewDocument();
         doc.SetTitle(title);
-    }
-    void OnDocumentChanged(OrSetup_482_Doc&, unsigned changes) override
-    {
-        if (changes & kDocDataChanged)
-            for (OrSetup_View* v : views)
-                v->OnUpdate();
     }
     OrSetup_View& AddView(CServices& services, int width = 800, int height = 600)
     {
