@@ -6,6 +6,7 @@
 #include "online/OnlineCommands.h"
 #include "ui/CEditCommands.h"
 #include "ui/DialogEnv.h"
+#include "view/ViewCommands.h"
 
 // Each part of the program adds its registration here.
 void InstallCommandPlugins(CSetupApp& app)
@@ -18,4 +19,5 @@ void InstallCommandPlugins(CSetupApp& app)
     OnlineCommands::Register(app.Commands(),
         OnlineCommands::Context { app.Services(), core.Connection(),
             [&core] { return core.IsExtendedAccess(); }, [&core] { return core.IsBusy(); }, app.Frame() });
+    ViewCommands::Register(app.Commands(), *app.Frame()->MdiArea(), &app.Module());
 }

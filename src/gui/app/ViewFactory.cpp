@@ -1,8 +1,8 @@
 #include "app/ViewFactory.h"
 
-#include "app/CReportTextView.h"
+#include "view/OrSetup_View.h"
 
 QWidget* CreateSetupView(CServices& services, OrSetup_482_Doc& doc, QWidget* parent)
 {
-    return new CReportTextView(services, doc, parent);
+    return new OrSetup_View(services, doc, parent);
 }
