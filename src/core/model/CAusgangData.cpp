@@ -21,8 +21,13 @@ bool CAusgangData::Assign(const COrvaObj& other)
     auto o = dynamic_cast<const CAusgangData*>(&other);
     if (!o)
         return false;
-    SetOutputOption(o->GetOutputOption());
-    SetFallingOutput(o->IsFallingOutput());
+    CKonfigParamData* src = o->GetKonfig();
+    CKonfigParamData* dst = GetKonfig();
+    if (!src || !dst || src == dst)
+        return src == dst;
+    // With the table, which the falling bit inverts: an undone direction
+    // change leaves no table of the other direction behind.
+    dst->CopyFields(*src, CKonfigParamData::OutputFieldMask());
     return true;
 }
 

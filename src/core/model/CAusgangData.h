@@ -4,7 +4,8 @@
 #include "model/COrvaObj.h"
 
 // Output view of a setup: output option and falling output, bits 5 and 6 of
-// the flags byte. The undo unit of the output dialog.
+// the flags byte. The undo unit of the output dialog, with the linearization
+// table the falling bit inverts.
 class CAusgangData : public COrvaObj {
     K11_DECLARE_CLASS()
 public:

@@ -32,24 +32,10 @@ bool CEingangData::Assign(const COrvaObj& other)
     CKonfigParamData* dst = GetKonfig();
     if (!src || !dst || src == dst)
         return src == dst;
-    dst->SetInputClass(src->IsResistanceInput() ? 1 : 0);
-    dst->SetExternalColdJunction(src->IsExternalColdJunction());
-    // The sensor setter only acts while checking; the copy must carry the sensor.
-    int check = dst->GetCheckFlag();
-    dst->SetCheckFlag(1);
-    dst->SetSensorIndex(src->GetSensorIndex());
-    dst->SetCheckFlag(check);
-    dst->SetLowRange(src->IsLowRange());
-    dst->SetTable(src->GetTable());
-    dst->SetConnection(src->GetConnection());
-    dst->SetRangeStart(src->GetRangeStart());
-    dst->SetRangeEnd(src->GetRangeEnd());
-    dst->SetLeadResistance(src->GetLeadResistance());
-    dst->SetFahrenheit(src->IsFahrenheit());
-    dst->SetFilterTime(src->GetFilterTime());
-    dst->SetOffset(src->GetOffset());
-    dst->SetColdJunctionVoltage(src->GetColdJunctionVoltage());
-    dst->UpdateFrontEnd();
+    // The bits as they are, not through the setters: these derive values of
+    // their own (the cold-junction word of a resistance input, the range
+    // against the sensor limits), and an undo must restore the bytes exactly.
+    dst->CopyFields(*src, CKonfigParamData::InputFieldMask());
     return true;
 }
 

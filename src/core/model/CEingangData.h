@@ -5,7 +5,8 @@
 
 // Input view of a setup: sensor, connection, range, offset, unit, filter and
 // cold junction, all kept in the configuration block. The undo unit of the
-// input dialog, so undo restores exactly the input fields.
+// input dialog: undo restores exactly the input fields and the device values
+// the computation derives from them.
 class CEingangData : public COrvaObj {
     K11_DECLARE_CLASS()
 public:

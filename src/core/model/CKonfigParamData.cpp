@@ -303,6 +303,40 @@ void CKonfigParamData::Serialize(CArchive& ar)
             + FileMessage::Reason(*services, err));
 }
 
+const CKonfigParamData::Block& CKonfigParamData::InputFieldMask()
+{
+    static const Block mask = [] {
+        Block m {};
+        m[kOffFlags] = 0x0F; // input class, low range, external cold junction
+        m[kOffType] = 0x1F; // sensor code, unit
+        for (std::size_t i = kOffFrontEnd; i < kOffRef1; ++i)
+            m[i] = 0xFF; // front end, input range, cold-junction word, lead resistance, filter
+        m[kOffOffset] = m[kOffOffset + 1] = 0xFF;
+        for (std::size_t i = kOffRangeStart; i < kOffTag; ++i)
+            m[i] = 0xFF; // measuring range, linearization table
+        return m;
+    }();
+    return mask;
+}
+
+const CKonfigParamData::Block& CKonfigParamData::OutputFieldMask()
+{
+    static const Block mask = [] {
+        Block m {};
+        m[kOffFlags] = 0x60; // output option, falling output
+        for (std::size_t i = kOffTable; i < kOffTag; ++i)
+            m[i] = 0xFF; // the table the falling bit inverts
+        return m;
+    }();
+    return mask;
+}
+
+void CKonfigParamData::CopyFields(const CKonfigParamData& src, const Block& mask)
+{
+    for (std::size_t i = 0; i < kSize; ++i)
+        m_block[i] = static_cast<uint8_t>((m_block[i] & ~mask[i]) | (src.m_block[i] & mask[i]));
+}
+
 bool CKonfigParamData::Assign(const COrvaObj& other)
 {
     auto o = dynamic_cast<const CKonfigParamData*>(&other);

@@ -65,6 +65,14 @@ public:
     const Block& GetBlock() const { return m_block; }
     Block& GetBlock() { return m_block; }
 
+    // The bits the input view and the output view own as undo units: what
+    // their dialog sets plus what the setup computation derives from it, so
+    // that undoing a step brings back every byte the step changed.
+    static const Block& InputFieldMask();
+    static const Block& OutputFieldMask();
+    // Copies the bits set in mask from src, leaving every other bit.
+    void CopyFields(const CKonfigParamData& src, const Block& mask);
+
     // Flags byte.
     bool IsResistanceInput() const;
     bool SetInputClass(int kind);

@@ -82,19 +82,6 @@ struct TempDir {
 
 } // namespace
 
-// The first offset where two byte strings differ, for a readable failure.
-std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    if (ia == a.end() && ib == b.end())
-        return "identical";
-    const auto at = static_cast<std::size_t>(ia - a.begin());
-    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at "
-        + std::to_string(at)
-        + (ia != a.end() && ib != b.end() ? ": " + std::to_string(*ia) + " against " + std::to_string(*ib)
-                                          : std::string());
-}
-
 // The expected bytes are written by hand from the file layout (new-setup.hex);
 // new-setup.736 is the same file as the fuzzing corpus seed.
 TEST(SetupFile, NewDocumentWritesTheReferenceLayout)

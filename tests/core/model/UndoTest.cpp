@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "HexFixture.h"
 #include "ModelTestEnv.h"
 #include "model/CAusgangData.h"
 #include "model/CEingangData.h"
@@ -120,6 +124,93 @@ TEST(Undo, InputViewRestoresOnlyTheInputFields)
     EXPECT_EQ(after, before);
     EXPECT_EQ(k.GetSensorIndex(), 4);
     EXPECT_DOUBLE_EQ(k.GetColdJunctionVoltage(), 1.234);
+}
+
+// An edit as a dialog makes it: the settings, then what the setup computation
+// derives from them (input range, front end, cold-junction word, table).
+TEST(Undo, UndoAndRedoRestoreTheBlockByteForByte)
+{
+    auto reverseTable = [](CKonfigParamData& k) {
+        CKonfigParamData::Table t = k.GetTable();
+        std::reverse(t.begin(), t.end());
+        k.SetTable(t);
+    };
+    const struct {
+        const char* name;
+        const CClassDescriptor& undoClass;
+        std::function<void(CKonfigParamData&)> before;
+        std::function<bool(CKonfigParamData&)> edit;
+    } cases[] = {
+        { "Pt100 range and connection", CEingangData::kClass, [](CKonfigParamData&) {},
+            [&](CKonfigParamData& k) {
+                k.SetConnection(2);
+                k.SetLeadResistance(3.5);
+                k.SetRangeStart(-50);
+                k.SetRangeEnd(400);
+                k.SetInputRange(98.044, 251.390);
+                k.SetLowRange(0);
+                k.UpdateFrontEnd();
+                reverseTable(k);
+                return true;
+            } },
+        { "Pt100 to thermocouple K, external cold junction", CEingangData::kClass,
+            [](CKonfigParamData& k) { k.SetRangeEnd(849.9); },
+            [&](CKonfigParamData& k) {
+                k.SetInputClass(0);
+                k.SetCheckFlag(1);
+                k.SetSensorIndex(4);
+                k.SetCheckFlag(0);
+                k.SetExternalColdJunction(1);
+                k.SetColdJunctionVoltage(1.234);
+                k.SetFahrenheit(1);
+                k.SetOffset(-2.5);
+                k.SetFilterIndex(20);
+                k.SetInputRange(-1.5, 41.2);
+                k.UpdateFrontEnd();
+                return true;
+            } },
+        { "thermocouple J internal to Pt1000", CEingangData::kClass,
+            [](CKonfigParamData& k) {
+                k.SetInputClass(0);
+                k.SetSensorIndex(1);
+                k.SetColdJunctionVoltage(0);
+                k.UpdateFrontEnd();
+            },
+            [&](CKonfigParamData& k) {
+                k.SetInputClass(1);
+                k.SetCheckFlag(1);
+                k.SetSensorIndex(3);
+                k.SetCheckFlag(0);
+                k.UpdateFrontEnd();
+                return true;
+            } },
+        { "falling output with its table", CAusgangData::kClass, [](CKonfigParamData&) {},
+            [&](CKonfigParamData& k) {
+                k.SetOutputOption(1);
+                k.SetFallingOutput(1);
+                reverseTable(k);
+                return true;
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelTestEnv env;
+        OrSetup_482_Doc doc(env.services);
+        doc.OnNewDocument();
+        CKonfigParamData& k = *doc.GetKonfig();
+        k.SetCheckFlag(1);
+        c.before(k);
+        k.SetCheckFlag(0);
+        ASSERT_TRUE(k.SetTagNumber("TAG"));
+        const auto before = k.GetBlock();
+        ASSERT_TRUE(doc.EditObject(c.undoClass, [&] { return c.edit(k); }));
+        const auto after = k.GetBlock();
+        ASSERT_NE(after, before);
+        doc.OnEditUndo();
+        EXPECT_EQ(FirstDifference(k.GetBlock(), before), "identical");
+        doc.OnEditRedo();
+        EXPECT_EQ(FirstDifference(k.GetBlock(), after), "identical");
+    }
 }
 
 TEST(Document, ReceiveClearsUndoAndRedo)
