@@ -196,6 +196,21 @@ TEST_F(K11ctlTest, SetChangesThroughTheDialogsAndDumpShowsIt)
     EXPECT_EQ(u["tag-header"].toString(), QString::fromUtf8("K\u00fchler-1  "));
 }
 
+// Numbers reach the setters as typed: through a float, 0.35 and 1.15 would
+// round down to 3 and 11 tenths.
+TEST_F(K11ctlTest, TypedDecimalsRoundAsEntered)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    Result r = Run({ "set", "a.736", "connection=2", "lead=0.35", "range-start=0.35", "offset=1.15" });
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QJsonArray raw = Dump("a.736")["configuration"].toObject()["raw"].toArray();
+    ASSERT_EQ(raw.size(), 128);
+    auto word = [&](int offset) { return raw[offset].toInt() | raw[offset + 1].toInt() << 8; };
+    EXPECT_EQ(raw[16].toInt(), 4); // lead resistance in tenths of an Ohm
+    EXPECT_EQ(word(34), 4); // range start in tenths of a degree
+    EXPECT_EQ(word(30), 12); // offset in tenths of a degree
+}
+
 TEST_F(K11ctlTest, RefusedValuesLeaveTheFileUnchanged)
 {
     ASSERT_EQ(Run({ "new", "a.736" }).code, 0);

@@ -9,18 +9,18 @@
 
 namespace {
 
-float OneDecimal(float v)
+// A value as its edit control shows it, read back as the user would enter it.
+double Decimals(double v, int decimals)
 {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-    return std::strtof(buf, nullptr);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return std::strtod(buf, nullptr);
 }
 
-float ThreeDecimals(double v)
+// floor(x * 10 + 0.5): a value in the tenths the block stores.
+double Tenths(double v)
 {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    return std::strtof(buf, nullptr);
+    return std::floor(v * 10.0 + 0.5);
 }
 
 double ToFahrenheit(double c)
@@ -43,8 +43,7 @@ void CEingangAustausch::Open()
 {
     LoadFromObject();
     LoadCharacteristic();
-    m_fVergleich
-        = static_cast<float>(m_KonfigParam.GetColdJunctionTemperature(m_nEinheit == 1, m_pLin.get()));
+    m_fVergleich = m_KonfigParam.GetColdJunctionTemperature(m_nEinheit == 1, m_pLin.get());
     if (m_KonfigParam.IsCustomerLinearization())
         m_nFuehlerTyp = -1;
     FillControls();
@@ -75,8 +74,8 @@ void CEingangAustausch::ResetRangeToLimits()
     float lower = 0, upper = 0;
     CKonfigParamData::GetSensorLimits(m_nFuehlerTyp, m_nFuehlerArt == 1, lower, upper);
     if (m_nEinheit == 1) {
-        m_fAnfang = ThreeDecimals(ToFahrenheit(lower));
-        m_fEnde = ThreeDecimals(ToFahrenheit(upper));
+        m_fAnfang = Decimals(ToFahrenheit(lower), 3);
+        m_fEnde = Decimals(ToFahrenheit(upper), 3);
     } else {
         m_fAnfang = lower;
         m_fEnde = upper;
@@ -85,11 +84,11 @@ void CEingangAustausch::ResetRangeToLimits()
 
 void CEingangAustausch::FillControls()
 {
-    m_fLeitung = OneDecimal(m_fLeitung);
-    m_fAnfang = OneDecimal(m_fAnfang);
-    m_fEnde = OneDecimal(m_fEnde);
-    m_fOffset = OneDecimal(m_fOffset);
-    m_fVergleich = OneDecimal(m_fVergleich);
+    m_fLeitung = Decimals(m_fLeitung, 1);
+    m_fAnfang = Decimals(m_fAnfang, 1);
+    m_fEnde = Decimals(m_fEnde, 1);
+    m_fOffset = Decimals(m_fOffset, 1);
+    m_fVergleich = Decimals(m_fVergleich, 1);
 }
 
 void CEingangAustausch::SelectSensor(int index)
@@ -109,15 +108,15 @@ void CEingangAustausch::SwitchUnit(int unit)
     if (unit == m_nEinheit || (unit != 0 && unit != 1))
         return;
     if (unit == 1) {
-        m_fAnfang = static_cast<float>(ToFahrenheit(m_fAnfang));
-        m_fEnde = static_cast<float>(ToFahrenheit(m_fEnde));
-        m_fOffset = static_cast<float>(m_fOffset * 1.8);
-        m_fVergleich = static_cast<float>(ToFahrenheit(m_fVergleich));
+        m_fAnfang = ToFahrenheit(m_fAnfang);
+        m_fEnde = ToFahrenheit(m_fEnde);
+        m_fOffset = m_fOffset * 1.8;
+        m_fVergleich = ToFahrenheit(m_fVergleich);
     } else {
-        m_fAnfang = static_cast<float>(ToCelsius(m_fAnfang));
-        m_fEnde = static_cast<float>(ToCelsius(m_fEnde));
-        m_fOffset = static_cast<float>(m_fOffset * 0.5555556);
-        m_fVergleich = static_cast<float>(ToCelsius(m_fVergleich));
+        m_fAnfang = ToCelsius(m_fAnfang);
+        m_fEnde = ToCelsius(m_fEnde);
+        m_fOffset = m_fOffset * 0.5555556;
+        m_fVergleich = ToCelsius(m_fVergleich);
     }
     m_nEinheit = unit;
     FillControls();
@@ -131,7 +130,7 @@ void CEingangAustausch::SwitchInputClass(int kind)
     m_KonfigParam.SetInputClass(kind);
     m_nFuehlerTyp = kind == 1 ? 0 : 1;
     if (kind == 0)
-        m_fVergleich = m_nEinheit == 1 ? 32.0f : 0.0f;
+        m_fVergleich = m_nEinheit == 1 ? 32.0 : 0.0;
     ResetRangeToLimits();
     LoadCharacteristic();
     FillControls();
@@ -181,7 +180,8 @@ bool CEingangAustausch::Exchange(std::string& message)
     std::string spanText;
     float span = 0;
     GetMinimumSpan(spanText, span);
-    if (std::fabs(m_fEnde - m_fAnfang) < span) {
+    // In the tenths the block stores, so that 0.7 .. 10.7 spans 10 K exactly.
+    if (std::fabs(Tenths(m_fEnde) - Tenths(m_fAnfang)) < Tenths(span)) {
         message = s.LoadResString(21775) + " " + spanText;
         return false;
     }

@@ -59,12 +59,12 @@ int CEingangRechner::LoadFromObject()
     m_nFuehlerArt = w.IsResistanceInput() ? 1 : 0;
     m_nAnschluss = w.GetConnection();
     m_nFuehlerTyp = w.GetSensorIndex();
-    m_fLeitung = static_cast<float>(w.GetLeadResistance());
-    m_fAnfang = static_cast<float>(w.GetRangeStart(inF));
-    m_fEnde = static_cast<float>(w.GetRangeEnd(inF));
-    m_fOffset = static_cast<float>(w.GetOffset(inF));
+    m_fLeitung = w.GetLeadResistance();
+    m_fAnfang = w.GetRangeStart(inF);
+    m_fEnde = w.GetRangeEnd(inF);
+    m_fOffset = w.GetOffset(inF);
     m_bExtVergleich = w.IsExternalColdJunction() ? 1 : 0;
-    m_fVergleich = static_cast<float>(w.GetColdJunctionTemperature(inF, m_pLin.get()));
+    m_fVergleich = w.GetColdJunctionTemperature(inF, m_pLin.get());
     m_nFilter = w.GetFilterIndex();
     return m_nFilter;
 }

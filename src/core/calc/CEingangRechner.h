@@ -46,12 +46,13 @@ public:
     int m_nFuehlerArt = -1; // 1 resistance thermometer, 0 thermocouple or voltage
     int m_nAnschluss = -1; // connection index
     int m_nFuehlerTyp = -1; // sensor index
-    float m_fLeitung = 0.0f; // lead resistance, Ohm
-    float m_fAnfang = 0.0f;
-    float m_fEnde = 0.0f;
-    float m_fOffset = 0.0f;
+    // Numbers as entered, in double: a float copy of 0.35 would round to 3 tenths.
+    double m_fLeitung = 0.0; // lead resistance, Ohm
+    double m_fAnfang = 0.0;
+    double m_fEnde = 0.0;
+    double m_fOffset = 0.0;
     int m_bExtVergleich = -1;
-    float m_fVergleich = 0.0f; // cold-junction temperature
+    double m_fVergleich = 0.0; // cold-junction temperature
     int m_nFilter = 0;
 
 protected:

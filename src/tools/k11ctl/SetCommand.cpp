@@ -224,15 +224,15 @@ bool SetCommand::Input(OrSetup_482_Doc& doc)
             dlg.SwitchColdJunction(choice);
         double v = 0;
         if (Has("lead") && CtlApp::ParseNumber(m_values["lead"], v))
-            dlg.m_fLeitung = static_cast<float>(v);
+            dlg.m_fLeitung = v;
         if (Has("range-start") && CtlApp::ParseNumber(m_values["range-start"], v))
-            dlg.m_fAnfang = static_cast<float>(v);
+            dlg.m_fAnfang = v;
         if (Has("range-end") && CtlApp::ParseNumber(m_values["range-end"], v))
-            dlg.m_fEnde = static_cast<float>(v);
+            dlg.m_fEnde = v;
         if (Has("offset") && CtlApp::ParseNumber(m_values["offset"], v))
-            dlg.m_fOffset = static_cast<float>(v);
+            dlg.m_fOffset = v;
         if (Has("cj-temp") && CtlApp::ParseNumber(m_values["cj-temp"], v))
-            dlg.m_fVergleich = static_cast<float>(v);
+            dlg.m_fVergleich = v;
         if (Has("filter")) {
             long long index = -1;
             CtlApp::ParseInteger(m_values["filter"], -1000, 1000, index);
