@@ -187,6 +187,26 @@ TEST_F(CSetupProtokollTest, MissingTransmitterShowsTheShortReadOnce)
     EXPECT_EQ(clock.Slept() - before, 4u * (20u + 5u + 167u * 15u));
 }
 
+// A write echo has 2000 ms: one arriving at 2000 ms is taken; a transmitter
+// that reads but never echoes costs four attempts of 20 + 5 + 2010 ms.
+TEST_F(CSetupProtokollTest, WriteEchoBudgetIsTwoSeconds)
+{
+    Connect();
+    line->replyDelay = 2000;
+    EXPECT_TRUE(protocol.SendBlock("CWordObj", 5, { 0x34, 0x12 }));
+    EXPECT_EQ(device.mem[5], 0x1234);
+
+    line->replyDelay = 0;
+    line->writes.clear();
+    line->responder = [this](const Bytes& request) {
+        return request.size() == 5 && request[0] == SetupFrame::kWrite ? Bytes {} : device(request);
+    };
+    uint64_t before = clock.Slept();
+    EXPECT_FALSE(protocol.SendBlock("CWordObj", 5, { 0x78, 0x56 }));
+    EXPECT_EQ(line->writes.size(), 4u);
+    EXPECT_EQ(clock.Slept() - before, 4u * (20u + 5u + 134u * 15u));
+}
+
 TEST_F(CSetupProtokollTest, QuickModeMakesOneAttemptOfAboutOneSecond)
 {
     Connect();

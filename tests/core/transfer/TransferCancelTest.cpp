@@ -1,8 +1,12 @@
+#include <algorithm>
+#include <cmath>
+
 #include "../comm/CommFixture.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CPortSuche.h"
 #include "comm/transfer/CSetupTransfer.h"
 #include "model/CKonfigParamData.h"
+#include "model/CKundLinData.h"
 #include "model/CStdEinstData.h"
 #include "model/OrSetup_482_Doc.h"
 
@@ -150,3 +154,56 @@ TEST_F(TransferCancelTest, PortSearchOrder)
 }
 
 } // namespace
+
+// The customer table rebuilt from a received block whose table words are
+// base + K (i - c), mirrored at 65520 for a falling output. c = 0.4 puts point 1
+// above the range start (points 0..38 kept), c = 1 puts it on the start (points
+// 1..39 moved down). Expected points worked by hand from the rebuild's formulas.
+TEST_F(TransferCancelTest, ReceivedCustomerLinearizationRebuildsItsTable)
+{
+    struct Point {
+        int i;
+        float value, temperature;
+    };
+    const struct {
+        const char* name;
+        double k, c;
+        std::vector<Point> points;
+    } cases[] = {
+        { "point 1 above the range start", 1640, 0.4,
+            { { 0, 100.3949f, 0.0f }, { 1, 100.9873f, 1.5676f }, { 19, 118.7593f, 48.5941f },
+                { 38, 138.1863f, 100.0f } } },
+        { "point 1 on the range start", 1660, 1.0,
+            { { 0, 100.9873f, 0.0f }, { 1, 101.9747f, 2.6444f }, { 19, 119.7467f, 50.2445f },
+                { 38, 138.3234f, 100.0f } } },
+    };
+    for (const auto& c : cases) {
+        for (bool falling : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (falling ? ", falling" : ", rising"));
+            // Pt100 connection 0 with the customer linearization, 0..100 degC, 100..138.506 Ohm.
+            device.mem[0] = static_cast<uint16_t>(0x0F00 | (falling ? 0x41 : 0x01));
+            device.mem[3] = static_cast<uint16_t>(100000 & 0xFFFF);
+            device.mem[4] = static_cast<uint16_t>(100000 >> 16);
+            device.mem[5] = static_cast<uint16_t>(138506 & 0xFFFF);
+            device.mem[6] = static_cast<uint16_t>(138506 >> 16);
+            device.mem[17] = 0;
+            device.mem[18] = 1000;
+            const int base = falling ? 1962 : 785;
+            for (int i = 0; i < 40; ++i) {
+                const double m = std::max(0.0, std::round(base + c.k * (i - c.c)));
+                device.mem[19 + i] = static_cast<uint16_t>(falling ? 65520 - m : m);
+            }
+            ASSERT_TRUE(Receive());
+            auto table = dynamic_cast<CKundLinData*>(doc.GetObjects().FindObject(CKundLinData::kClass));
+            ASSERT_NE(table, nullptr);
+            EXPECT_FLOAT_EQ(table->GetRangeStart(), 0.0f);
+            EXPECT_FLOAT_EQ(table->GetRangeEnd(), 100.0f);
+            for (const Point& p : c.points) {
+                EXPECT_NEAR(table->GetValue(p.i), p.value, 2e-3) << p.i;
+                EXPECT_NEAR(table->GetTemperature(p.i), p.temperature, 2e-3) << p.i;
+            }
+            EXPECT_EQ(table->GetValue(39), CKundLinData::kEmpty);
+            EXPECT_EQ(table->GetTemperature(39), CKundLinData::kEmpty);
+        }
+    }
+}
