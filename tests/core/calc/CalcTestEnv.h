@@ -7,31 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "base/Clock.h"
-#include "base/Interaction.h"
-#include "base/MemProfile.h"
-#include "base/Services.h"
-#include "base/StringTable.h"
+#include "TestServices.h"
 
 // Services for the computation tests: settings in memory, recorded messages,
 // numbered texts that name their own number, and the build's program
 // directory with the generated sensor table.
-struct CalcTestEnv {
-    MemProfile profile;
-    StringTable strings;
-    RecordingInteraction ui;
-    FakeClock clock;
-    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
-
+struct CalcTestEnv : TestServices {
     CalcTestEnv()
+        : TestServices(BuildProgramDir())
     {
         strings.Set(21888, "open %s: ");
         strings.Set(21889, "read %s: ");
         for (unsigned id : { 21623u, 21624u, 21625u, 21890u, 21891u, 21906u, 21907u, 21908u, 21909u, 21910u,
                  21911u, 21912u, 21913u, 21914u, 21915u, 21916u, 21922u, 21924u, 21925u, 21926u })
             strings.Set(id, "T" + std::to_string(id));
-        for (unsigned id = 21849; id <= 21861; ++id)
-            strings.Set(id, "T" + std::to_string(id));
+        FakeTexts(21849, 21861, "T", "");
     }
 };
 

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "FakeSerialBackend.h"
-#include "base/MemProfile.h"
-#include "base/Services.h"
+#include "TestServices.h"
 
 // Services with numbered texts "[id]", a recording message box, a fake clock
 // and a fake line behind every port the factory creates.
-class CommFixture : public ::testing::Test {
+class CommFixture : public ::testing::Test, protected TestServices {
 protected:
     CommFixture()
+        : TestServices("")
     {
         for (unsigned id : { 21296u, 21297u, 21298u, 21299u, 21300u, 21301u, 21302u, 21303u, 21304u, 21305u,
                  21306u, 21307u, 21308u, 21309u, 21310u, 21489u, 21490u, 21499u, 21500u, 21501u, 21502u,
@@ -33,10 +33,5 @@ protected:
         return t;
     }
 
-    MemProfile profile;
-    StringTable strings;
-    RecordingInteraction ui;
-    FakeClock clock;
-    CServices services { profile, strings, ui, clock, "" };
     std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>(clock);
 };

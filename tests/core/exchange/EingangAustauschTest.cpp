@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/MemProfile.h"
-#include "base/Services.h"
+#include "TestServices.h"
 #include "calc/CEingangAustausch.h"
 #include "calc/CKundLinAustausch.h"
 #include "model/CKundLinMani.h"
@@ -11,8 +10,9 @@ namespace {
 
 // A new setup (Pt100 DIN, 0..100 degC) and the input dialog on it; the
 // sensor table of the build lies in the program directory.
-struct EingangAustauschTest : ::testing::Test {
+struct EingangAustauschTest : ::testing::Test, TestServices {
     EingangAustauschTest()
+        : TestServices(BuildProgramDir())
     {
         strings.Set(21775, "span");
         strings.Set(21778, "sensor");
@@ -28,11 +28,6 @@ struct EingangAustauschTest : ::testing::Test {
         return dlg().Exchange(message) ? "" : message;
     }
 
-    MemProfile profile;
-    StringTable strings;
-    RecordingInteraction ui;
-    FakeClock clock;
-    CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
     OrSetup_482_Doc doc { services };
     std::unique_ptr<CEingangAustausch> pDlg;
     CEingangAustausch& dlg() { return *pDlg; }

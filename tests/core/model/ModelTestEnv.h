@@ -3,27 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "base/Clock.h"
-#include "base/Interaction.h"
-#include "base/MemProfile.h"
-#include "base/Services.h"
-#include "base/StringTable.h"
+#include "TestServices.h"
 
 // Services for model tests: fixed date (12.12.2026), first brand, and every
 // numbered text reading "<id>" so messages show which texts they joined.
-struct ModelTestEnv {
-    MemProfile profile;
-    StringTable strings;
-    RecordingInteraction ui;
-    FakeClock clock;
-    CServices services { profile, strings, ui, clock, "/nonexistent/" };
-
+struct ModelTestEnv : TestServices {
     ModelTestEnv()
     {
         profile.WriteString("Settings", "ShortDate", "dd.MM.yyyy");
         clock.SetNow(1797076800); // 2026-12-12 12:00 UTC
-        for (unsigned id = 21300; id < 22200; ++id)
-            strings.Set(id, "<" + std::to_string(id) + ">");
+        FakeTexts(21300, 22199);
         strings.Set(57344, "ORVA qSENTO K11");
     }
 };

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "base/MemProfile.h"
-#include "base/Services.h"
+#include "TestServices.h"
 #include "online/COnlineMessung.h"
 
 namespace {
 
-struct OnlineMessungTest : ::testing::Test {
+struct OnlineMessungTest : ::testing::Test, TestServices {
     OnlineMessungTest()
+        : TestServices("/")
     {
         strings.Set(21426, "ok");
         strings.Set(21427, "below");
@@ -24,12 +24,6 @@ struct OnlineMessungTest : ::testing::Test {
         m.Update(code, status);
         return m.GetValueText();
     }
-
-    MemProfile profile;
-    StringTable strings;
-    RecordingInteraction ui;
-    FakeClock clock;
-    CServices services { profile, strings, ui, clock, "/" };
 };
 
 TEST_F(OnlineMessungTest, CodeConvertsIntoTheRangeWithTheOutputMargins)

@@ -66,7 +66,7 @@ TEST(Pagination, LongTableRepeatsFrameAndHeader)
     doc.list.Add(&c);
     EXPECT_EQ(doc.Breaks(), (Breaks { { 0, 39 }, { 40, 77 }, { 78, 117 }, { 118, 127 } }));
 
-    TestServices env;
+    ReportServices env;
     CTextReport text(doc.list, 60);
     const auto pages = text.RenderPages(40, env.services, {});
     ASSERT_EQ(pages.size(), 4u);
@@ -112,7 +112,7 @@ TEST(Pagination, PageFrameShowsFooter)
     TestItem a("A", PlainLines(12));
     CRepItemList list;
     list.Add(&a);
-    TestServices env;
+    ReportServices env;
     CRepFooter footer;
     footer.info = "Kessel 3";
     footer.documentTitle = "Setup1";

@@ -123,7 +123,7 @@ TEST(ReportItem, NonPrintableItemIsShownButNotPrinted)
     CTextReport text(list);
     const std::string screen = text.RenderScreen();
     EXPECT_NE(screen.find("intern 3"), std::string::npos);
-    TestServices env;
+    ReportServices env;
     const auto pages = text.RenderPages(20, env.services, {});
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].find("intern"), std::string::npos);

@@ -4,11 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Clock.h"
-#include "base/Interaction.h"
-#include "base/MemProfile.h"
-#include "base/Services.h"
-#include "base/StringTable.h"
+#include "TestServices.h"
 #include "report/COrvaDrawObj.h"
 #include "report/CRepItemList.h"
 #include "report/CTabAtom.h"
@@ -64,8 +60,9 @@ inline std::string Repeat(const std::string& s, int n)
 }
 
 // Services with the footer labels of the page frame.
-struct TestServices {
-    TestServices()
+struct ReportServices : TestServices {
+    ReportServices()
+        : TestServices("/")
     {
         strings.Set(21651, "Info:");
         strings.Set(21652, "Datei:");
@@ -76,9 +73,4 @@ struct TestServices {
         strings.Set(21657, "Version:");
         strings.Set(21658, "Seite:");
     }
-    MemProfile profile;
-    StringTable strings;
-    RecordingInteraction ui;
-    FakeClock clock;
-    CServices services { profile, strings, ui, clock, "/" };
 };

@@ -38,7 +38,7 @@ struct SetupReportTest : ::testing::Test {
         return lines;
     }
 
-    TestServices env;
+    ReportServices env;
     OrSetup_482_Doc doc { env.services };
     CSetupReport report { env.services, doc };
 };
