@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/AccessDialogs.h"
@@ -31,12 +33,16 @@
 #include "app/WindowPlacement.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
+#include "comm/transfer/CDeviceConnection.h"
+#include "comm/transfer/CStdEinstProfil.h"
+#include "model/CStdEinstData.h"
 #include "model/OrSetup_482_Doc.h"
 #include "platform/LanguageModule.h"
 #include "platform/LanguageStartup.h"
 #include "platform/ProgramDir.h"
 #include "platform/SystemClock.h"
 #include "platform/TermiosSerialBackend.h"
+#include "ui/CStdEinstDlg.h"
 
 namespace {
 
@@ -447,6 +453,25 @@ std::string CSetupApp::PromptSaveAs(const std::string& proposed)
     return path.toStdString();
 }
 
+bool CSetupApp::EditPortSettings(CStdEinstData& settings)
+{
+    // A hidden or silent run cannot ask: the connect attempt ends.
+    if (!m_frame || !m_core->IsShowUI() || m_core->IsSilent())
+        return false;
+    ReadBars(settings);
+    CStdEinstData before;
+    before.Assign(settings);
+    CStdEinstDlg dlg(
+        CDialogEnv { *m_services, m_module.get() }, settings, m_core->Connection().Factory(), m_frame.get());
+    dlg.SetPortRequired(true);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    // The connection code writes the port; what else was changed is kept too.
+    CStdEinstProfil(*m_profile).WriteChanged(before, settings);
+    ApplyBars(settings);
+    return true;
+}
+
 void CSetupApp::ShowConnectText(const std::string& text)
 {
     if (!m_core->IsShowUI())
@@ -554,6 +579,13 @@ void CSetupApp::RegisterCommands()
     t.Register(
         cmd::ID_CHANGE_PASSWORD, [this] { OnChangePassword(); }, RequireExtendedAccess());
     t.Register(
+        cmd::ID_PROGRAM_SETTINGS, [this] { OnProgramSettings(); }, always);
+    // In the module's tables but without a function: always disabled.
+    for (int id : { cmd::ID_DEVICE_UNUSED_580, cmd::ID_DEVICE_UNUSED_581, cmd::ID_DEVICE_UNUSED_546,
+             cmd::ID_DEVICE_UNUSED_578 })
+        t.Register(
+            static_cast<unsigned>(id), [] {}, [](CommandState& s) { s.enabled = false; });
+    t.Register(
         cmd::ID_WINDOW_CASCADE, [this] { m_frame->MdiArea()->cascadeSubWindows(); }, RequireDocument());
     t.Register(
         cmd::ID_WINDOW_TILE_HORZ, [this] { m_frame->MdiArea()->tileSubWindows(); }, RequireDocument());
@@ -658,4 +690,34 @@ void CSetupApp::OnChangePassword()
     if (dlg.exec() == QDialog::Accepted)
         m_ui->AppMessageBox(
             "\n" + m_services->LoadResString(IDS_PASSWORD_CHANGED) + "\n", MB_OK | MB_ICONINFORMATION);
+}
+
+void CSetupApp::ReadBars(CStdEinstData& settings) const
+{
+    settings.m_bToolBar = m_frame->ToolBar()->isVisibleTo(m_frame.get());
+    settings.m_bStatusBar = m_frame->statusBar()->isVisibleTo(m_frame.get());
+}
+
+void CSetupApp::ApplyBars(const CStdEinstData& settings)
+{
+    m_frame->ToolBar()->setVisible(settings.m_bToolBar);
+    m_frame->statusBar()->setVisible(settings.m_bStatusBar);
+    m_frame->UpdateCommands();
+}
+
+void CSetupApp::OnProgramSettings()
+{
+    CStdEinstProfil store(*m_profile);
+    CStdEinstData settings;
+    store.Load(settings);
+    ReadBars(settings);
+    CStdEinstData before;
+    before.Assign(settings);
+    CStdEinstDlg dlg(
+        CDialogEnv { *m_services, m_module.get() }, settings, m_core->Connection().Factory(), m_frame.get());
+    dlg.SetOwnPort(m_core->IsConnected() ? m_core->Connection().GetPortNumber() - 1 : -1);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    store.WriteChanged(before, settings);
+    ApplyBars(settings);
 }

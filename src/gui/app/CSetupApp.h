@@ -16,6 +16,7 @@ class CMainFrame;
 class CPadFrame;
 class CSetupAppCore;
 class CSplashWnd;
+class CStdEinstData;
 class CTransferRun;
 class Clock;
 class Interaction;
@@ -107,6 +108,7 @@ private:
     // SetupDocHost
     std::string PromptSaveAs(const std::string& proposed) override;
     // ConnectionHost
+    bool EditPortSettings(CStdEinstData& settings) override;
     void ShowConnectText(const std::string& text) override;
     void CloseConnectDialog() override;
 
@@ -130,6 +132,10 @@ private:
     void OnSend();
     void OnAbout();
     void OnChangePassword();
+    void OnProgramSettings();
+    // The main frame's bars into the settings, and back.
+    void ReadBars(CStdEinstData& settings) const;
+    void ApplyBars(const CStdEinstData& settings);
 
     Options m_options;
     std::string m_programDir;

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrinter>
 #include <memory>
@@ -40,13 +41,15 @@ void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageM
                 view->OnFilePrintPreview();
         },
         update);
-    table.Register(
-        kPrintSetup,
-        [mdi] {
-            if (OrSetup_View* view = ActiveView(mdi))
-                view->OnFilePrintSetup();
-        },
-        update);
+    // Print setup works without a document: the program's printer is set up.
+    table.Register(kPrintSetup, [mdi, printer] {
+        if (OrSetup_View* view = ActiveView(mdi)) {
+            view->OnFilePrintSetup();
+            return;
+        }
+        QPageSetupDialog dialog(printer.get(), mdi ? mdi->window() : nullptr);
+        dialog.exec();
+    });
 
     CommandTable* commands = &table;
     QObject::connect(

@@ -4,9 +4,10 @@ class CommandTable;
 class LanguageModule;
 class QMdiArea;
 
-// The setup views' part of the command table: print (57607), print preview
-// (57609) and print setup (57606) on the active document window's view, with
-// one printer set-up for the whole program. Every view that becomes active
+// The setup views' part of the command table: print (57607) and print
+// preview (57609) on the active document window's view, and print setup
+// (57606, also without a document), with one printer set-up for the whole
+// program. Every view that becomes active
 // gets the module's drag cursors, that printer, and its double-click routed
 // to the table.
 class ViewCommands {

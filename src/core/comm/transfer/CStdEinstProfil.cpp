@@ -62,6 +62,20 @@ bool CStdEinstProfil::SaveLanguage(const CStdEinstData& data)
         && m_profile.WriteString(prof::kSecLanguage, prof::kKeyHelp, data.m_astrLanguageHelps[i]);
 }
 
+bool CStdEinstProfil::WriteChanged(const CStdEinstData& before, const CStdEinstData& after)
+{
+    bool ok = true;
+    if (after.m_nLanguage != before.m_nLanguage && after.m_nLanguage >= 0)
+        ok &= SaveLanguage(after);
+    if (after.m_nPortIndex != before.m_nPortIndex)
+        ok &= WriteComPort(after);
+    if (after.m_nUndoDepth != before.m_nUndoDepth)
+        ok &= WriteUndoDepth(after);
+    if (after.m_nProgramStyle != before.m_nProgramStyle)
+        ok &= WriteProgramStyle(after);
+    return ok;
+}
+
 int CStdEinstProfil::GetUndoDepth(const CStdEinstData& data)
 {
     return data.m_nUndoDepth >= 0 && data.m_nUndoDepth <= kMaxUndoDepth ? data.m_nUndoDepth

@@ -20,6 +20,9 @@ public:
     bool WriteProgramStyle(const CStdEinstData& data);
     // "Landessprache" from the language lists at the chosen index.
     bool SaveLanguage(const CStdEinstData& data);
+    // What the settings dialog's OK writes, only the entries whose value
+    // differs from before: language, port, undo depth, program style.
+    bool WriteChanged(const CStdEinstData& before, const CStdEinstData& after);
 
     // The stored depth when it is 0..99, otherwise 10.
     static int GetUndoDepth(const CStdEinstData& data);

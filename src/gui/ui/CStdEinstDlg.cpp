@@ -1,0 +1,162 @@
+#include "ui/CStdEinstDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "base/Services.h"
+#include "comm/CComPort.h"
+#include "comm/transfer/CPortSuche.h"
+#include "comm/transfer/CStdEinstProfil.h"
+
+namespace {
+constexpr unsigned IDS_UNDO_INVALID = 22016;
+constexpr unsigned IDS_UNDO_RANGE = 22017;
+constexpr unsigned IDS_PORT_UNAVAILABLE = 22018;
+constexpr unsigned IDS_PORT_CHOOSE_OTHER = 22019;
+constexpr unsigned IDS_TITLE = 23800;
+constexpr unsigned IDS_DISPLAY = 23801;
+constexpr unsigned IDS_TOOLBAR = 23802;
+constexpr unsigned IDS_STATUSBAR = 23803;
+constexpr unsigned IDS_PROGRAM_STYLE = 23804;
+constexpr unsigned IDS_PORT = 23805;
+constexpr unsigned IDS_AVAILABLE = 23806;
+constexpr unsigned IDS_NOT_AVAILABLE = 23807;
+constexpr unsigned IDS_LANGUAGE = 23808;
+constexpr unsigned IDS_LANGUAGE_NEXT_START = 23809;
+constexpr unsigned IDS_UNDO = 23810;
+constexpr unsigned IDS_OWN_PORT = 23811;
+
+// The text of a label without its mnemonic, for accessible names.
+QString Plain(const QString& label)
+{
+    QString s = label;
+    return s.remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+}
+} // namespace
+
+CStdEinstDlg::CStdEinstDlg(
+    const CDialogEnv& env, CStdEinstData& settings, SerialBackendFactory factory, QWidget* parent)
+    : QDialog(parent)
+    , m_env(env)
+    , m_settings(settings)
+    , m_factory(std::move(factory))
+{
+    setWindowTitle(m_env.Label(IDS_TITLE));
+
+    auto* display = new QGroupBox(m_env.Label(IDS_DISPLAY), this);
+    m_c1520 = new QCheckBox(m_env.Label(IDS_TOOLBAR), display);
+    m_c1520->setObjectName(QStringLiteral("c1520"));
+    m_c1520->setChecked(settings.m_bToolBar);
+    m_c1521 = new QCheckBox(m_env.Label(IDS_STATUSBAR), display);
+    m_c1521->setObjectName(QStringLiteral("c1521"));
+    m_c1521->setChecked(settings.m_bStatusBar);
+    m_c2118 = new QCheckBox(m_env.Label(IDS_PROGRAM_STYLE), display);
+    m_c2118->setObjectName(QStringLiteral("c2118"));
+    m_c2118->setChecked(settings.m_nProgramStyle != 0);
+    m_c2118->hide();
+    auto* displayLayout = new QVBoxLayout(display);
+    displayLayout->addWidget(m_c1520);
+    displayLayout->addWidget(m_c1521);
+    displayLayout->addWidget(m_c2118);
+
+    m_c1522 = new QComboBox(this);
+    m_c1522->setObjectName(QStringLiteral("c1522"));
+    m_c1522->setAccessibleName(Plain(m_env.Label(IDS_PORT)));
+    FillPorts();
+
+    m_c1557 = new QComboBox(this);
+    m_c1557->setObjectName(QStringLiteral("c1557"));
+    m_c1557->setAccessibleName(Plain(m_env.Label(IDS_LANGUAGE)));
+    for (const std::string& name : settings.m_astrLanguageNames)
+        m_c1557->addItem(QString::fromStdString(name));
+    m_c1557->setCurrentIndex(settings.m_nLanguage < m_c1557->count() ? settings.m_nLanguage : -1);
+    auto* languageHint = new QLabel(m_env.Label(IDS_LANGUAGE_NEXT_START), this);
+    languageHint->setWordWrap(true);
+
+    m_c1750 = new QLineEdit(QString::number(CStdEinstProfil::GetUndoDepth(settings)), this);
+    m_c1750->setObjectName(QStringLiteral("c1750"));
+    m_c1750->setAccessibleName(Plain(m_env.Label(IDS_UNDO)));
+    m_c1750->setMaxLength(4);
+    m_c1750->setMaximumWidth(m_c1750->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+
+    auto* form = new QFormLayout;
+    form->addRow(m_env.Label(IDS_PORT), m_c1522);
+    form->addRow(m_env.Label(IDS_LANGUAGE), m_c1557);
+    form->addRow(QString(), languageHint);
+    form->addRow(m_env.Label(IDS_UNDO), m_c1750);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(display);
+    top->addLayout(form);
+    top->addStretch();
+    top->addWidget(m_env.OkCancel(this));
+    m_c1520->setFocus();
+}
+
+void CStdEinstDlg::SetOwnPort(int index)
+{
+    m_nOwnPort = index;
+    FillPorts();
+}
+
+bool CStdEinstDlg::IsAvailable(int index) const
+{
+    if (index >= 0 && index == m_nOwnPort)
+        return true;
+    CPortSuche search(m_settings, m_env.services.profile, m_factory);
+    return search.IsPortAvailable(index);
+}
+
+void CStdEinstDlg::FillPorts()
+{
+    const int current = m_c1522->count() > 0 ? m_c1522->currentIndex() : m_settings.m_nPortIndex;
+    m_c1522->clear();
+    for (int i = 0; i < CComPort::kPortCount; ++i) {
+        QString name = QString::fromLatin1(CComPort::PortName(i));
+        name.remove(QLatin1Char(':'));
+        const QString path = QString::fromStdString(CComPort::DevicePath(m_env.services.profile, i));
+        const unsigned state
+            = i == m_nOwnPort ? IDS_OWN_PORT : (IsAvailable(i) ? IDS_AVAILABLE : IDS_NOT_AVAILABLE);
+        m_c1522->addItem(QStringLiteral("%1 (%2) - %3").arg(name, path, m_env.Label(state)));
+    }
+    m_c1522->setCurrentIndex(current >= 0 && current < CComPort::kPortCount ? current : -1);
+}
+
+void CStdEinstDlg::accept()
+{
+    const int port = m_c1522->currentIndex();
+    if ((m_bPortRequired || port != m_settings.m_nPortIndex) && !IsAvailable(port)) {
+        m_env.Refuse(m_env.services.LoadResString(IDS_PORT_UNAVAILABLE)
+                + m_env.services.LoadResString(IDS_PORT_CHOOSE_OTHER),
+            m_c1522);
+        FillPorts();
+        return;
+    }
+    bool ok = false;
+    const int depth = m_c1750->text().trimmed().toInt(&ok, 10);
+    CStdEinstData check;
+    if (!ok || !CStdEinstProfil::SetUndoDepth(check, depth)) {
+        m_env.Refuse(m_env.services.LoadResString(IDS_UNDO_INVALID) + "\n"
+                + m_env.services.LoadResString(IDS_UNDO_RANGE),
+            m_c1750);
+        return;
+    }
+
+    m_settings.m_bToolBar = m_c1520->isChecked();
+    m_settings.m_bStatusBar = m_c1521->isChecked();
+    // The stored style stays as it is unless the (hidden) box was changed.
+    if (m_c2118->isChecked() != (m_settings.m_nProgramStyle != 0))
+        m_settings.m_nProgramStyle = m_c2118->isChecked() ? 1 : 0;
+    m_settings.m_nPortIndex = port;
+    if (m_c1557->currentIndex() != m_settings.m_nLanguage)
+        CStdEinstProfil::SetLanguage(m_settings, m_c1557->currentIndex());
+    // A stored depth outside 0..99 was shown as 10: OK stores what was shown.
+    m_settings.m_nUndoDepth = depth;
+    QDialog::accept();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include "comm/SerialBackend.h"
+#include "model/CStdEinstData.h"
+#include "ui/DialogEnv.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// Program settings: tool bar and status bar, the COM port with its device
+// path and availability, the user interface language and the undo depth.
+// Edits a working copy and stores it into the settings object on OK; the
+// caller writes the profile and applies the bars.
+class CStdEinstDlg : public QDialog {
+    Q_OBJECT
+public:
+    CStdEinstDlg(const CDialogEnv& env, CStdEinstData& settings, SerialBackendFactory factory,
+        QWidget* parent = nullptr);
+
+    // Port index the program's own connection holds: it counts as available.
+    void SetOwnPort(int index);
+    // Opened by the connection code: the port must be available even when
+    // it was not changed (the point is to pick one that opens).
+    void SetPortRequired(bool required) { m_bPortRequired = required; }
+
+    void accept() override;
+
+    QComboBox* PortBox() const { return m_c1522; }
+
+private:
+    void FillPorts();
+    bool IsAvailable(int index) const;
+
+    CDialogEnv m_env;
+    CStdEinstData& m_settings;
+    SerialBackendFactory m_factory;
+    int m_nOwnPort = -1;
+    bool m_bPortRequired = false;
+    QCheckBox* m_c1520 = nullptr;
+    QCheckBox* m_c1521 = nullptr;
+    QCheckBox* m_c2118 = nullptr;
+    QComboBox* m_c1522 = nullptr;
+    QComboBox* m_c1557 = nullptr;
+    QLineEdit* m_c1750 = nullptr;
+};

@@ -1,0 +1,316 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <fcntl.h>
+#include <map>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "../integration/SimProcess.h"
+#include "AppFixture.h"
+#include "DialogTestEnv.h"
+#include "app/CMainFrame.h"
+#include "app/CSetupAppCore.h"
+#include "app/CommandIds.h"
+#include "base/ProfileKeys.h"
+#include "comm/transfer/CDeviceConnection.h"
+#include "comm/transfer/CStdEinstProfil.h"
+#include "model/CStdEinstData.h"
+#include "platform/TermiosSerialBackend.h"
+#include "ui/CStdEinstDlg.h"
+
+namespace {
+
+// A pseudo-terminal whose slave side stands in for a serial adapter.
+struct Pty {
+    Pty()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+            path = ::ptsname(master);
+    }
+    ~Pty()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    int master = -1;
+    std::string path;
+};
+
+std::string PortKey(int com)
+{
+    return std::string(prof::kKeyPortPrefix) + std::to_string(com);
+}
+
+// COM1..COM9 on paths that do not exist, so the machine's own ports do not count.
+void PortsNowhere(Profile& p, const QString& dir)
+{
+    for (int com = 1; com <= 9; ++com)
+        p.WriteString(
+            prof::kSecProtocol, PortKey(com), (dir + QStringLiteral("/none%1").arg(com)).toStdString());
+}
+
+// COM2 free, COM3 held open by another program, the others missing.
+struct SettingsDialogTest : ::testing::Test {
+    SettingsDialogTest()
+    {
+        PortsNowhere(t.profile, dir.path());
+        t.profile.WriteString(prof::kSecProtocol, PortKey(2), free.path);
+        t.profile.WriteString(prof::kSecProtocol, PortKey(3), held.path);
+        EXPECT_TRUE(holder.Open(held.path));
+        t.profile.WriteInt(prof::kSecLanguages, prof::kKeyCount, 2);
+        t.profile.WriteString(prof::kSecLanguages, "Name0", "Deutsch");
+        t.profile.WriteString(prof::kSecLanguages, "Name1", "English");
+        t.profile.WriteString(prof::kSecLanguage, prof::kKeyName, "English");
+    }
+
+    std::string Joined(unsigned a, const char* between, unsigned b) const
+    {
+        return t.Text(a) + between + t.Text(b);
+    }
+
+    DialogTestEnv t;
+    QTemporaryDir dir;
+    Pty free;
+    Pty held;
+    TermiosSerialBackend holder;
+};
+
+TEST_F(SettingsDialogTest, PortsShowPathAndStateAndRefusalsKeepTheDialogOpen)
+{
+    CStdEinstData settings;
+    CStdEinstProfil(t.profile).Load(settings);
+    settings.m_nPortIndex = 1;
+    CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+    d.show();
+    auto* port = Control<QComboBox>(&d, "c1522");
+    auto* undo = Control<QLineEdit>(&d, "c1750");
+    auto* language = Control<QComboBox>(&d, "c1557");
+    ASSERT_EQ(port->count(), 9);
+    EXPECT_EQ(port->itemText(1).toStdString(), "COM2 (" + free.path + ") - verfügbar");
+    EXPECT_EQ(port->itemText(2).toStdString(), "COM3 (" + held.path + ") - nicht verfügbar");
+    EXPECT_EQ(port->currentIndex(), 1);
+    EXPECT_EQ(language->count(), 2);
+    EXPECT_EQ(language->currentText(), QStringLiteral("English"));
+    EXPECT_FALSE(Control<QCheckBox>(&d, "c2118")->isVisible());
+    EXPECT_EQ(undo->text(), QStringLiteral("10"));
+
+    const std::string undoMessage = Joined(22016, "\n", 22017);
+    const std::string portMessage = Joined(22018, "", 22019);
+    const struct {
+        int port;
+        const char* depth;
+        const std::string* refusal;
+    } cases[] = {
+        { 1, "100", &undoMessage },
+        { 1, "-1", &undoMessage },
+        { 1, "zehn", &undoMessage },
+        { 2, "5", &portMessage }, // held by another program
+        { 4, "5", &portMessage }, // no such device
+        { 1, "0", nullptr },
+    };
+    for (const auto& c : cases) {
+        t.ui.Clear();
+        port->setCurrentIndex(c.port);
+        undo->setText(QString::fromLatin1(c.depth));
+        d.accept();
+        if (c.refusal) {
+            EXPECT_TRUE(d.isVisible()) << c.depth;
+            EXPECT_EQ(t.ui.LastText(), *c.refusal) << c.port << " " << c.depth;
+            EXPECT_EQ(d.focusWidget(), c.refusal == &undoMessage ? static_cast<QWidget*>(undo) : port);
+            EXPECT_EQ(settings.m_nUndoDepth, 10);
+        } else {
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_TRUE(t.ui.Messages().empty()) << t.ui.LastText();
+        }
+    }
+    EXPECT_EQ(settings.m_nUndoDepth, 0);
+    EXPECT_EQ(settings.m_nPortIndex, 1);
+}
+
+TEST_F(SettingsDialogTest, UnchangedMissingPortPassesUnlessAPortIsNeeded)
+{
+    for (bool required : { false, true }) {
+        t.ui.Clear();
+        CStdEinstData settings;
+        CStdEinstProfil(t.profile).Load(settings);
+        settings.m_nPortIndex = 6; // COM7, not there
+        CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+        d.SetPortRequired(required);
+        d.show();
+        Control<QLineEdit>(&d, "c1750")->setText(QStringLiteral("20"));
+        d.accept();
+        EXPECT_EQ(d.isVisible(), required);
+        EXPECT_EQ(settings.m_nUndoDepth, required ? 10 : 20);
+        EXPECT_EQ(t.ui.Messages().size(), required ? 1u : 0u);
+    }
+}
+
+// The program with COM1..COM9 pointing nowhere except where a test puts the simulator.
+class ProgramSettingsTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(m_sim.Start(K11_BIN_DIR));
+        ASSERT_EQ(Start({ MakeSetupFile(QStringLiteral("p.736")) }), -1);
+        PortsNowhere(Prof(), m_dir.path());
+    }
+
+    Profile& Prof() { return m_app->Services().profile; }
+
+    std::map<QString, QString> Stored() const
+    {
+        QSettings s(SettingsFile(), QSettings::IniFormat);
+        std::map<QString, QString> values;
+        for (const QString& key : s.allKeys())
+            values[key] = s.value(key).toString();
+        return values;
+    }
+
+    SimProcess m_sim;
+};
+
+TEST_F(ProgramSettingsTest, CancelWritesNothingOkWritesTheChangesAndTheNextConnectionUsesThePort)
+{
+    // Values an unasked write would replace: the module name differs from
+    // the list's, the style is not what the check box stores.
+    Prof().WriteString(prof::kSecLanguage, prof::kKeyDll, "qsnk11_d.rcc");
+    Prof().WriteInt(prof::kSecSettings, prof::kKeyProgramStyle, 5);
+    Prof().WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
+    Prof().WriteString(prof::kSecProtocol, PortKey(4), m_sim.Link());
+    const auto before = Stored();
+    CMainFrame& frame = *m_app->Frame();
+
+    OnModal<CStdEinstDlg>([](CStdEinstDlg& d) {
+        Control<QCheckBox>(&d, "c1520")->setChecked(false);
+        Control<QCheckBox>(&d, "c1521")->setChecked(false);
+        Control<QComboBox>(&d, "c1522")->setCurrentIndex(3);
+        Control<QLineEdit>(&d, "c1750")->setText(QStringLiteral("42"));
+        d.reject();
+    });
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_PROGRAM_SETTINGS));
+    EXPECT_EQ(Stored(), before);
+    EXPECT_TRUE(frame.ToolBar()->isVisible());
+
+    OnModal<CStdEinstDlg>([](CStdEinstDlg& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Programmeinstellungen"));
+        EXPECT_TRUE(Control<QCheckBox>(&d, "c1520")->isChecked());
+        Control<QCheckBox>(&d, "c1520")->setChecked(false);
+        Control<QComboBox>(&d, "c1522")->setCurrentIndex(3);
+        Control<QLineEdit>(&d, "c1750")->setText(QStringLiteral("42"));
+        d.accept();
+    });
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_PROGRAM_SETTINGS));
+    auto expected = before;
+    expected[QStringLiteral("Setup-Protokoll/COM")] = QStringLiteral("4");
+    expected[QStringLiteral("Settings/UNDO")] = QStringLiteral("42");
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_FALSE(frame.ToolBar()->isVisible());
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+    EXPECT_FALSE(frame.Commands().State(cmd::ID_VIEW_TOOLBAR).checked);
+
+    m_ui.Clear();
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_APP_CONNECT));
+    EXPECT_TRUE(m_app->Core().IsConnected()) << m_ui.LastText();
+    EXPECT_EQ(m_app->Core().Connection().GetPortNumber(), 4);
+}
+
+TEST_F(ProgramSettingsTest, ConnectingWithoutAnyPortOpensTheSettingsUnlessSilent)
+{
+    Prof().WriteInt(prof::kSecProtocol, prof::kKeyCom, -1);
+    std::string firstMessage;
+    int refusals = 0;
+    OnModal<CStdEinstDlg>([&](CStdEinstDlg& d) {
+        firstMessage = m_ui.Messages().empty() ? std::string() : m_ui.Messages().front().text;
+        d.accept(); // no port chosen
+        refusals = d.isVisible() ? 1 : 0;
+        // The adapter is plugged in while the dialog is open.
+        Prof().WriteString(prof::kSecProtocol, PortKey(6), m_sim.Link());
+        Control<QComboBox>(&d, "c1522")->setCurrentIndex(5);
+        d.accept();
+    });
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_APP_CONNECT));
+    EXPECT_EQ(firstMessage, *m_app->Services().strings.Find(21588));
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(m_app->Core().IsConnected()) << m_ui.LastText();
+    EXPECT_EQ(Prof().GetInt(prof::kSecProtocol, prof::kKeyCom, 0), 6);
+
+    // Silent (automation): no dialog, the connect attempt fails.
+    ASSERT_TRUE(m_app->Core().Disconnect());
+    PortsNowhere(Prof(), m_dir.path());
+    bool dialogShown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<CStdEinstDlg*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            d->reject();
+        }
+    });
+    watch.start();
+    m_app->Core().SetSilent(true);
+    EXPECT_FALSE(m_app->Core().Connect(-1));
+    m_app->Core().SetSilent(false);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_FALSE(m_app->Core().IsConnected());
+}
+
+TEST_F(ProgramSettingsTest, EnableRulesByAccessAndConnection)
+{
+    enum Rule { kAlways, kExtended, kNever };
+    const struct {
+        unsigned id;
+        Rule rule;
+    } table[] = {
+        { 773, kExtended },
+        { 807, kExtended },
+        { 643, kExtended },
+        { 32891, kExtended },
+        { 580, kNever },
+        { 581, kNever },
+        { 546, kNever },
+        { 578, kNever },
+        { 57600, kAlways },
+        { 57601, kAlways },
+        { 57606, kAlways },
+        { 57664, kAlways },
+        { 32788, kAlways },
+        { 32812, kAlways },
+        { 32817, kAlways },
+        { 32786, kAlways },
+        { 513, kAlways },
+        { 545, kAlways },
+    };
+    Prof().WriteString(prof::kSecProtocol, PortKey(1), m_sim.Link());
+    CommandTable& commands = m_app->Commands();
+    for (bool connected : { false, true }) {
+        if (connected) {
+            ASSERT_TRUE(m_app->Core().Connect(1)) << m_ui.LastText();
+        }
+        for (bool extended : { false, true }) {
+            m_app->Core().SetExtendedAccess(extended);
+            for (const auto& row : table) {
+                bool expected = row.rule == kAlways || (row.rule == kExtended && extended);
+                // The library directory dialog comes with the library dialogs;
+                // until it is registered the command stays disabled.
+                if (row.id == cmd::ID_LIBRARY_DIRECTORY && !commands.Has(row.id))
+                    expected = false;
+                EXPECT_EQ(commands.State(row.id).enabled, expected)
+                    << row.id << (extended ? " extended" : " normal") << (connected ? " connected" : "");
+            }
+            EXPECT_EQ(commands.State(cmd::ID_APP_CONNECT).checked, connected);
+        }
+    }
+    // Print setup needs no document.
+    ASSERT_TRUE(commands.Execute(cmd::ID_FILE_CLOSE_ALL));
+    EXPECT_TRUE(m_app->Core().Documents().empty());
+    EXPECT_TRUE(commands.State(cmd::ID_FILE_PRINT_SETUP).enabled);
+    EXPECT_FALSE(commands.State(cmd::ID_FILE_PRINT).enabled);
+}
+
+} // namespace
