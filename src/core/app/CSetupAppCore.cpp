@@ -198,9 +198,12 @@ std::string CSetupAppCore::PromptSaveAs(const std::string& proposed)
     return m_pDocHost ? m_pDocHost->PromptSaveAs(proposed) : std::string();
 }
 
-std::string CSetupAppCore::PromptLibrarySave()
+bool CSetupAppCore::PromptLibrarySave(std::string& path)
 {
-    return m_pDocHost ? m_pDocHost->PromptLibrarySave() : std::string();
+    if (m_pDocHost)
+        return m_pDocHost->PromptLibrarySave(path);
+    path.clear();
+    return true;
 }
 
 // ---- documents --------------------------------------------------------------

@@ -156,7 +156,7 @@ private:
     void ConnectionChanged() override;
     // SetupDocHost: forwarded to the front end.
     std::string PromptSaveAs(const std::string& proposed) override;
-    std::string PromptLibrarySave() override;
+    bool PromptLibrarySave(std::string& path) override;
 
     OrSetup_482_Doc* AddDocument(std::unique_ptr<OrSetup_482_Doc> doc);
     std::unique_ptr<CTransferRun> Start(OrSetup_482_Doc& doc, bool receive);

@@ -330,7 +330,9 @@ bool OrSetup_482_Doc::OnLibrarySave()
 {
     std::string path = m_strPathName;
     if (!SafeFile::IsWritable(path)) {
-        path = m_pHost ? m_pHost->PromptLibrarySave() : std::string();
+        path.clear();
+        if (m_pHost && !m_pHost->PromptLibrarySave(path))
+            return false;
         if (path.empty()) {
             m_services.ui.AppMessageBox(
                 m_services.LoadResString(21632) + "\n\n" + m_services.LoadResString(21633),

@@ -9,6 +9,11 @@ public:
     virtual ~SetupDocHost() = default;
     // The save dialog with a proposed name; empty when cancelled.
     virtual std::string PromptSaveAs(const std::string& /*proposed*/) { return {}; }
-    // The device library's save dialog; empty when no path was found.
-    virtual std::string PromptLibrarySave() { return {}; }
+    // The device library's save dialog: false when the user cancelled;
+    // otherwise path is the free library name, empty when none was found.
+    virtual bool PromptLibrarySave(std::string& path)
+    {
+        path.clear();
+        return true;
+    }
 };

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +25,7 @@
 #include "app/CommandActions.h"
 #include "app/CommandIds.h"
 #include "app/CommandPlugins.h"
+#include "app/FileCommands.h"
 #include "app/PasswordStore.h"
 #include "app/QtInteraction.h"
 #include "app/ShellTexts.h"
@@ -43,13 +43,12 @@
 #include "platform/SystemClock.h"
 #include "platform/TermiosSerialBackend.h"
 #include "ui/CStdEinstDlg.h"
+#include "ui/DialogEnv.h"
+#include "ui/LibraryCommands.h"
 
 namespace {
 
 constexpr const char* kRecentSection = "Recent File List";
-constexpr unsigned IDS_OPEN_TITLE = 61440;
-constexpr unsigned IDS_ALL_FILES = 61442;
-constexpr const char* kSetupFilter = "Setup (*.736)";
 
 QString AbsolutePath(const QString& path)
 {
@@ -436,20 +435,9 @@ void CSetupApp::ShowAccess(unsigned textId)
 
 std::string CSetupApp::PromptSaveAs(const std::string& proposed)
 {
-    QString start = QString::fromStdString(proposed);
-    if (QFileInfo(start).isRelative())
-        start = QDir(
-            QString::fromStdString(m_profile->GetString(prof::kSecSettings, prof::kKeyLastVisited, "")))
-                    .filePath(start);
-    const QString filter
-        = QLatin1String(kSetupFilter) + QStringLiteral(";;") + ModuleString(*m_services, IDS_ALL_FILES);
-    QString path = QFileDialog::getSaveFileName(m_frame.get(), QString(), start, filter);
-    if (path.isEmpty())
+    QString path = QString::fromStdString(proposed);
+    if (!FileCommands::PromptFileName(*m_services, m_frame.get(), path, 0, false))
         return {};
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1String(OrSetup_482_Doc::kExtension);
-    m_profile->WriteString(
-        prof::kSecSettings, prof::kKeyLastVisited, QFileInfo(path).absolutePath().toStdString());
     return path.toStdString();
 }
 
@@ -470,6 +458,12 @@ bool CSetupApp::EditPortSettings(CStdEinstData& settings)
     CStdEinstProfil(*m_profile).WriteChanged(before, settings);
     ApplyBars(settings);
     return true;
+}
+
+bool CSetupApp::PromptLibrarySave(std::string& path)
+{
+    return LibraryCommands::PromptLibrarySave(
+        CDialogEnv { *m_services, m_module.get() }, m_frame.get(), path);
 }
 
 void CSetupApp::ShowConnectText(const std::string& text)
@@ -613,19 +607,23 @@ void CSetupApp::OnFileNew()
 
 void CSetupApp::OnFileOpen()
 {
-    const QString dir
-        = QString::fromStdString(m_profile->GetString(prof::kSecSettings, prof::kKeyLastVisited, ""));
-    const QString filter
-        = QLatin1String(kSetupFilter) + QStringLiteral(";;") + ModuleString(*m_services, IDS_ALL_FILES);
-    const QString path
-        = QFileDialog::getOpenFileName(m_frame.get(), ModuleString(*m_services, IDS_OPEN_TITLE), dir, filter);
-    if (path.isEmpty())
+    QString path;
+    if (!FileCommands::PromptFileName(*m_services, m_frame.get(), path, FileCommands::IDS_OPEN_TITLE, true))
         return;
-    m_profile->WriteString(
-        prof::kSecSettings, prof::kKeyLastVisited, QFileInfo(path).absolutePath().toStdString());
     m_core->FireOnLoadFile();
     OpenFile(path);
     m_core->UpdateTitle();
+}
+
+bool CSetupApp::OpenLibraryFile(const QString& path)
+{
+    OrSetup_482_Doc* doc = m_core->OpenLibraryFile(AbsolutePath(path).toStdString());
+    if (doc)
+        AddRecent(QString::fromStdString(doc->GetPathName()));
+    if (m_core->Documents().empty())
+        m_frame->SetNoDocumentUI();
+    m_core->UpdateTitle();
+    return doc != nullptr;
 }
 
 void CSetupApp::OnFileSave()

@@ -73,7 +73,11 @@ public:
     // Opens a setup file (a file open already is brought to the front) and
     // puts it on the recent-file list.
     bool OpenFile(const QString& path);
+    // A device library file, opened alone: modified documents are offered
+    // for saving first (Cancel keeps everything), then all are closed.
+    bool OpenLibraryFile(const QString& path);
     std::vector<QString> RecentFiles() const;
+    void AddRecent(const QString& path);
 
     // Ends the splash window and runs the access choice.
     void EndSplash();
@@ -107,6 +111,7 @@ private:
     void OnQuitReady() override;
     // SetupDocHost
     std::string PromptSaveAs(const std::string& proposed) override;
+    bool PromptLibrarySave(std::string& path) override;
     // ConnectionHost
     bool EditPortSettings(CStdEinstData& settings) override;
     void ShowConnectText(const std::string& text) override;
@@ -117,7 +122,6 @@ private:
     void ShowAccess(unsigned textId);
     bool CloseMainFrame();
     bool ClosePad(CPadFrame& pad);
-    void AddRecent(const QString& path);
     void UpdateRecentMenu();
     void ActivateFromSecondStart(const QString& file);
     QString ProductTitle() const;

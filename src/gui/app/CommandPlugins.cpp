@@ -3,9 +3,12 @@
 #include "app/CMainFrame.h"
 #include "app/CSetupApp.h"
 #include "app/CSetupAppCore.h"
+#include "app/FileCommands.h"
+#include "model/OrSetup_482_Doc.h"
 #include "online/OnlineCommands.h"
 #include "ui/CEditCommands.h"
 #include "ui/DialogEnv.h"
+#include "ui/LibraryCommands.h"
 #include "view/ViewCommands.h"
 
 // Each part of the program adds its registration here.
@@ -20,4 +23,18 @@ void InstallCommandPlugins(CSetupApp& app)
         OnlineCommands::Context { app.Services(), core.Connection(),
             [&core] { return core.IsExtendedAccess(); }, [&core] { return core.IsBusy(); }, app.Frame() });
     ViewCommands::Register(app.Commands(), *app.Frame()->MdiArea(), &app.Module());
+    FileCommands::Register(app);
+    LibraryCommands::Context library { CDialogEnv { app.Services(), &app.Module() },
+        [&core] { return core.IsExtendedAccess(); },
+        [&app](const std::string& path) { return app.OpenLibraryFile(QString::fromStdString(path)); },
+        [&app]() -> QWidget* { return app.Frame(); },
+        [&app, &core] {
+            const OrSetup_482_Doc* doc = app.ActiveDocument();
+            return doc && !core.IsInTransfer(doc);
+        },
+        [&app] {
+            if (OrSetup_482_Doc* doc = app.ActiveDocument(); doc && doc->OnLibrarySave())
+                app.AddRecent(QString::fromStdString(doc->GetPathName()));
+        } };
+    LibraryCommands::Register(app.Commands(), library);
 }

@@ -1,0 +1,84 @@
+#include "app/FileCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/CMainFrame.h"
+#include "app/CSetupApp.h"
+#include "app/CSetupAppCore.h"
+#include "app/CommandIds.h"
+#include "app/ShellTexts.h"
+#include "base/ProfileKeys.h"
+#include "base/Services.h"
+#include "model/OrSetup_482_Doc.h"
+
+namespace FileCommands {
+
+namespace {
+
+constexpr const char* kSetupFilter = "Setup (*.736)";
+
+std::string Text(const CServices& services, unsigned id)
+{
+    return services.LoadResString(id);
+}
+
+} // namespace
+
+bool PromptFileName(CServices& services, QWidget* owner, QString& path, unsigned titleId, bool open)
+{
+    const QString lastVisited
+        = QString::fromStdString(services.profile.GetString(prof::kSecSettings, prof::kKeyLastVisited, ""));
+    const QString filter
+        = QLatin1String(kSetupFilter) + QStringLiteral(";;") + ModuleString(services, IDS_ALL_FILES);
+    QFileDialog dlg(owner, titleId ? ModuleString(services, titleId) : QString(), lastVisited, filter);
+    dlg.setObjectName(QStringLiteral("PromptFileName"));
+    dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!open)
+        dlg.setDefaultSuffix(QString::fromLatin1(OrSetup_482_Doc::kExtension).mid(1));
+    if (!path.isEmpty())
+        dlg.selectFile(
+            QFileInfo(path).isRelative() && !lastVisited.isEmpty() ? QDir(lastVisited).filePath(path) : path);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    path = QFileInfo(dlg.selectedFiles().front()).absoluteFilePath();
+    services.profile.WriteString(
+        prof::kSecSettings, prof::kKeyLastVisited, QFileInfo(path).absolutePath().toStdString());
+    return true;
+}
+
+void DeleteSetupFiles(CSetupAppCore& core, QWidget* owner)
+{
+    CServices& services = core.Services();
+    for (;;) {
+        QString path;
+        if (!PromptFileName(services, owner, path, IDS_DELETE_TITLE, true))
+            return;
+        const std::string file = QFileInfo(path).absoluteFilePath().toStdString();
+        if (core.FindDocument(file)) {
+            services.ui.AppMessageBox(Text(services, IDS_FILE_OPEN_REFUSED) + " " + file + " "
+                    + Text(services, IDS_FILE_OPEN_REFUSED2) + Text(services, IDS_FILE_OPEN_REFUSED3),
+                MB_OK | MB_ICONSTOP);
+            continue;
+        }
+        const int answer = services.ui.MessageBox(Text(services, IDS_DELETE_QUESTION) + " " + file + " "
+                + Text(services, IDS_DELETE_QUESTION2) + Text(services, IDS_DELETE_QUESTION3),
+            MB_YESNO | MB_ICONQUESTION);
+        if (answer != IDYES)
+            continue;
+        // The link itself goes, never the file it points to.
+        if (!QFile::remove(QString::fromStdString(file)))
+            services.ui.AppMessageBox(Text(services, IDS_DELETE_FAILED), MB_OK | MB_ICONSTOP);
+    }
+}
+
+void Register(CSetupApp& app)
+{
+    app.Commands().Register(
+        cmd::ID_FILE_DELETE_SETUPS, [&app] { DeleteSetupFiles(app.Core(), app.Frame()); });
+}
+
+} // namespace FileCommands

@@ -1,0 +1,21 @@
+#include "ui/LibraryTexts.h"
+
+#include <QFontDatabase>
+
+#include "base/SafeFile.h"
+#include "base/Services.h"
+
+QFont LibraryListFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+void ShowFolderError(CServices& services, const std::string& dir, int err)
+{
+    std::string text = services.LoadResString(libtext::kFolderUnreadable) + "\n" + dir;
+    if (err > 0)
+        text += "\n" + SafeFile::Reason(err);
+    services.ui.AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
