@@ -223,6 +223,15 @@ TEST_F(ProgramSettingsTest, CancelWritesNothingOkWritesTheChangesAndTheNextConne
 TEST_F(ProgramSettingsTest, ConnectingWithoutAnyPortOpensTheSettingsUnlessSilent)
 {
     Prof().WriteInt(prof::kSecProtocol, prof::kKeyCom, -1);
+    // Cancel ends the attempt with the connect command's message.
+    OnModal<CStdEinstDlg>([](CStdEinstDlg& d) { d.reject(); });
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_APP_CONNECT));
+    EXPECT_EQ(m_ui.LastText(),
+        "Keine Verbindung zum qSENTO K11 Petite.\nBitte prüfen Sie Kabel, Schnittstelle und Versorgung des "
+        "Messumformers.");
+    EXPECT_FALSE(m_app->Commands().State(cmd::ID_APP_CONNECT).checked);
+
+    m_ui.Clear();
     std::string firstMessage;
     int refusals = 0;
     OnModal<CStdEinstDlg>([&](CStdEinstDlg& d) {
@@ -239,6 +248,7 @@ TEST_F(ProgramSettingsTest, ConnectingWithoutAnyPortOpensTheSettingsUnlessSilent
     EXPECT_EQ(refusals, 1);
     EXPECT_TRUE(m_app->Core().IsConnected()) << m_ui.LastText();
     EXPECT_EQ(Prof().GetInt(prof::kSecProtocol, prof::kKeyCom, 0), 6);
+    EXPECT_TRUE(m_app->Commands().State(cmd::ID_APP_CONNECT).checked);
 
     // Silent (automation): no dialog, the connect attempt fails.
     ASSERT_TRUE(m_app->Core().Disconnect());

@@ -31,6 +31,7 @@ constexpr unsigned IDS_LANGUAGE = 23808;
 constexpr unsigned IDS_LANGUAGE_NEXT_START = 23809;
 constexpr unsigned IDS_UNDO = 23810;
 constexpr unsigned IDS_OWN_PORT = 23811;
+constexpr unsigned IDS_NO_PORT = 23812;
 
 // The text of a label without its mnemonic, for accessible names.
 QString Plain(const QString& label)
@@ -68,6 +69,7 @@ CStdEinstDlg::CStdEinstDlg(
     m_c1522 = new QComboBox(this);
     m_c1522->setObjectName(QStringLiteral("c1522"));
     m_c1522->setAccessibleName(Plain(m_env.Label(IDS_PORT)));
+    m_c1522->setPlaceholderText(m_env.Label(IDS_NO_PORT));
     FillPorts();
 
     m_c1557 = new QComboBox(this);
