@@ -51,6 +51,7 @@ TEST_F(AppFixture, FileArgumentOpensItWithoutSplashAndWithNormalAccess)
     EXPECT_EQ(OpenPaths(*m_app), std::vector<std::string> { file.toStdString() });
     EXPECT_EQ(m_app->Frame()->MenuResource(), 1003u);
     EXPECT_TRUE(m_app->Frame()->windowTitle().startsWith(QStringLiteral("qSENTO K11 Petite")));
+    EXPECT_FALSE(m_app->Frame()->windowIcon().isNull());
 }
 
 TEST_F(AppFixture, AutomationStartIsHiddenSilentAndExtended)

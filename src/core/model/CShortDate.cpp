@@ -22,6 +22,13 @@ std::string CShortDate::LocalePattern()
         return {};
     std::string format = nl_langinfo_l(D_FMT, loc);
     freelocale(loc);
+    // No date locale configured (C/POSIX): the program's own day.month.year.
+    if (locale_t c = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr))) {
+        const bool posix = format == nl_langinfo_l(D_FMT, c);
+        freelocale(c);
+        if (posix)
+            return {};
+    }
     return FromStrftime(format);
 }
 

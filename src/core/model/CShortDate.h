@@ -14,7 +14,8 @@ class CShortDate {
 public:
     // The profile value "Settings"/"ShortDate" when set, else the locale's form.
     static std::string Pattern(const Profile& profile);
-    // The locale's date format (LC_TIME of the environment) as a pattern.
+    // The locale's date format (LC_TIME of the environment) as a pattern;
+    // empty (day.month.year) when the environment sets no date locale (C/POSIX).
     static std::string LocalePattern();
     // Converts a strftime date format ("%d.%m.%Y") to a pattern ("dd.MM.yyyy").
     static std::string FromStrftime(std::string_view format);

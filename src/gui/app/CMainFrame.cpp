@@ -29,7 +29,10 @@ CMainFrame::CMainFrame(const LanguageModule& module, CServices& services, QWidge
 {
     setObjectName(QStringLiteral("QSENTO_K11PT_WNDCLASS"));
     setAcceptDrops(true);
-    const QString icon = module.IconPath(2);
+    // The main frame's icon (resource 1004, like its menu); the application icon otherwise.
+    QString icon = module.IconPath(kNoDocumentResource);
+    if (icon.isEmpty())
+        icon = module.IconPath(2);
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
 

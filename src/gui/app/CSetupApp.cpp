@@ -142,6 +142,8 @@ int CSetupApp::Start(const QStringList& args)
 
     m_frame = std::make_unique<CMainFrame>(*m_module, *m_services);
     m_qtUi->SetParent(m_frame.get());
+    // Dialogs and document windows show the program's icon as well.
+    QApplication::setWindowIcon(m_frame->windowIcon());
     m_frame->SetCloseHandler([this] { return CloseMainFrame(); });
     m_frame->SetDropHandler([this](const QString& path) { OpenFile(path); });
     connect(m_frame->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "model/CShortDate.h"
@@ -23,4 +24,19 @@ TEST(ShortDate, PatternGivesOrderAndSeparator)
     EXPECT_EQ(CShortDate::FromStrftime("%d.%m.%Y"), "dd.MM.yyyy");
     EXPECT_EQ(CShortDate::FromStrftime("%m/%d/%y"), "MM/dd/yyyy");
     EXPECT_EQ(CShortDate::Format(2026, 3, 7, CShortDate::FromStrftime("%F")), "2026-03-07");
+}
+
+TEST(ShortDate, NoDateLocaleGivesDayMonthYear)
+{
+    const char* was = std::getenv("LC_ALL");
+    const std::string saved = was ? was : "";
+    for (const char* name : { "C", "POSIX" }) {
+        ::setenv("LC_ALL", name, 1);
+        EXPECT_EQ(CShortDate::LocalePattern(), "") << name;
+    }
+    if (was)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    EXPECT_EQ(CShortDate::Format(2026, 12, 13, ""), "13.12.2026");
 }
