@@ -305,11 +305,7 @@ TEST_F(ProgramSettingsTest, EnableRulesByAccessAndConnection)
         for (bool extended : { false, true }) {
             m_app->Core().SetExtendedAccess(extended);
             for (const auto& row : table) {
-                bool expected = row.rule == kAlways || (row.rule == kExtended && extended);
-                // The library directory dialog comes with the library dialogs;
-                // until it is registered the command stays disabled.
-                if (row.id == cmd::ID_LIBRARY_DIRECTORY && !commands.Has(row.id))
-                    expected = false;
+                const bool expected = row.rule == kAlways || (row.rule == kExtended && extended);
                 EXPECT_EQ(commands.State(row.id).enabled, expected)
                     << row.id << (extended ? " extended" : " normal") << (connected ? " connected" : "");
             }
