@@ -62,7 +62,12 @@ QDBusObjectPath ApplicationObject::OpenFile(const QString& FileName)
     if (!FileCheck::IsOpenable(FileName))
         return Null();
     OrSetup_482_Doc* doc = m_server.App().OpenDocument(FileName.toStdString());
-    return doc ? m_server.HandOut(*doc, Caller()) : Null();
+    if (!doc)
+        return Null();
+    // Opened as the File Open command opens: on the recent-file list.
+    if (AutomationWindows* windows = m_server.Windows())
+        windows->AddRecentFile(FileName.toStdString());
+    return m_server.HandOut(*doc, Caller());
 }
 
 void ApplicationObject::CloseFiles()

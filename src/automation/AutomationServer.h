@@ -46,8 +46,6 @@ public:
     void SetQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
     void SetWindows(AutomationWindows* windows) { m_pWindows = windows; }
     AutomationWindows* Windows() const { return m_pWindows; }
-    // The user took over the program: it stays when the last reference goes.
-    void SetUserControl(bool user) { m_bUserControl = user; }
 
     CSetupAppCore& App() const { return m_app; }
 
@@ -94,6 +92,5 @@ private:
     int m_nApplications = 0;
     int m_nDocuments = 0;
     int m_nOnline = 0;
-    bool m_bUserControl = false;
     bool m_bEnding = false;
 };

@@ -122,12 +122,18 @@ bool DocumentObject::LoadFile(const QString& FileName)
     return true;
 }
 
+bool DocumentObject::ReportErrors() const
+{
+    // A silent run learns of a failed write from the result alone.
+    return !m_server.App().IsSilent();
+}
+
 bool DocumentObject::SaveFile()
 {
     if (Detached())
         return false;
     const QString path = QString::fromStdString(m_doc.GetPathName());
-    return FileCheck::IsOpenable(path) && m_doc.OnSaveDocument(m_doc.GetPathName());
+    return FileCheck::IsOpenable(path) && m_doc.OnSaveDocument(m_doc.GetPathName(), ReportErrors());
 }
 
 bool DocumentObject::SaveFileAs(const QString& FileName)
@@ -136,7 +142,7 @@ bool DocumentObject::SaveFileAs(const QString& FileName)
     if (Detached() || !FileCheck::IsSavable(FileName))
         return false;
     const std::string path = FileName.toStdString();
-    if (!m_doc.OnSaveDocument(path))
+    if (!m_doc.OnSaveDocument(path, ReportErrors()))
         return false;
     m_doc.SetPathName(path);
     m_doc.SetTitle(QFileInfo(FileName).fileName().toStdString());

@@ -41,6 +41,7 @@ public:
 
 private:
     bool Detached();
+    bool ReportErrors() const;
     bool Transfer(bool receive);
     void Step();
 

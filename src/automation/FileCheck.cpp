@@ -54,9 +54,10 @@ bool FileCheck::IsSavable(const QString& path)
         return false;
     const QFileInfo target(path);
     const QFileInfo dir(target.absolutePath());
-    if (!dir.isDir() || !dir.isWritable())
-        return false;
     struct stat st { };
+    if (!dir.isDir() || !dir.isWritable() || ::stat(QFile::encodeName(dir.filePath()).constData(), &st) != 0
+        || !HasWriteBit(st))
+        return false;
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         return S_ISREG(st.st_mode) && HasWriteBit(st) && target.isWritable();
     return !target.isSymLink();

@@ -15,6 +15,7 @@
 
 #include "../integration/SimProcess.h"
 #include "PrivateBus.h"
+#include "SignalRecorder.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The single-instance socket lies there: no other program run is reached.
+        QDir().mkpath(home.path() + QStringLiteral("/run"));
+        QFile::setPermissions(
+            home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     }
@@ -76,7 +82,8 @@ protected:
     void StartBus()
     {
         std::vector<std::string> vars;
-        for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "QT_QPA_PLATFORM" })
+        for (const char* name :
+            { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM" })
             vars.push_back(std::string(name) + "=" + env.value(QString::fromLatin1(name)).toStdString());
         ASSERT_TRUE(bus.Start(vars));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(bus.Address()));
@@ -86,6 +93,48 @@ protected:
     }
 
     bool HasOwner(const QString& name) { return client.interface()->isServiceRegistered(name).value(); }
+
+    bool WaitOwner(const QString& name, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!HasOwner(name) && t.elapsed() < ms)
+            QThread::msleep(50);
+        return HasOwner(name);
+    }
+
+    // Lets this process's event loop run (signals reach the recorders).
+    static void Pump(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    QDBusMessage Call(const char* service, const QString& path, const char* iface, const char* method,
+        const QVariantList& args = {})
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QString::fromLatin1(service), path, QString::fromLatin1(iface), QString::fromLatin1(method));
+        m.setArguments(args);
+        return client.call(m, QDBus::Block, 60000);
+    }
+    QString Create(const char* service)
+    {
+        return Call(service, QStringLiteral("/"), "Setup_736.IClassFactory", "CreateInstance")
+            .arguments()
+            .value(0)
+            .value<QDBusObjectPath>()
+            .path();
+    }
+    QString NewSetup(const QString& name)
+    {
+        const QString path = home.path() + u'/' + name;
+        return QProcess::execute(QStringLiteral(K11_BIN_DIR "/k11ctl"), { QStringLiteral("new"), path }) == 0
+            ? path
+            : QString();
+    }
 
     bool WaitGone(const QString& name, int ms)
     {
@@ -136,6 +185,112 @@ TEST_F(ProgramTest, ActivationStartsTheProgramHiddenAndTheLastReleaseEndsIt)
     ASSERT_EQ(RunProgram({ QStringLiteral("/UNREGSERVER") }), 0);
     EXPECT_FALSE(QFile::exists(services + QStringLiteral("Setup_736.Application.service")));
     EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/data/applications/k11setup.desktop")));
+}
+
+TEST_F(ProgramTest, AProgramTheUserStartedServesTheNamesWithoutEvents)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR));
+    PointCom1At(sim.Link());
+    const QString first = NewSetup(QStringLiteral("first.736"));
+    const QString second = NewSetup(QStringLiteral("second.736"));
+    const QString third = NewSetup(QStringLiteral("third.736"));
+    ASSERT_FALSE(third.isEmpty());
+    StartBus();
+
+    // Started with a file, as from the file manager: shown, no splash, no access choice.
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(K11_BIN_DIR "/k11setup"), { first });
+    ASSERT_TRUE(WaitOwner(QStringLiteral("Setup_736.Application"), 20000));
+    EXPECT_TRUE(HasOwner(QStringLiteral("Setup_736.Document")));
+    EXPECT_TRUE(HasOwner(QStringLiteral("Setup_736.OnlineObject")));
+    EXPECT_EQ(client.interface()->servicePid(QStringLiteral("Setup_736.Application")).value(),
+        static_cast<uint>(program.processId()));
+
+    const QString application = Create("Setup_736.Application");
+    ASSERT_TRUE(application.startsWith(u"/Application/"));
+    SignalRecorder events;
+    for (const char* name : { "OnLoadFile", "OnSaveFile", "OnProgress" })
+        ASSERT_TRUE(events.Listen(client, QStringLiteral("Setup_736.Application"), application,
+            QStringLiteral("Setup_736.IAppEvents"), QString::fromLatin1(name)));
+
+    // Silent, as a script that runs unattended makes it: no completion message.
+    Call("Setup_736.Application", application, "Setup_736.IApplication", "SetSilent", { 1 });
+    const QString doc = Call("Setup_736.Application", application, "Setup_736.IApplication", "NewFile")
+                            .arguments()
+                            .value(0)
+                            .value<QDBusObjectPath>()
+                            .path();
+    ASSERT_TRUE(doc.startsWith(u"/Document/"));
+    QDBusMessage sent = Call("Setup_736.Application", doc, "Setup_736.IDocument", "DownLoad");
+    EXPECT_TRUE(sent.arguments().value(0).toBool()) << sent.errorMessage().toStdString();
+    EXPECT_TRUE(Call("Setup_736.Application", doc, "Setup_736.IDocument", "SaveFileAs",
+        { home.path() + QStringLiteral("/saved.736") })
+                    .arguments()
+                    .value(0)
+                    .toBool());
+    // Both enter the recent-file list, as the File Open command does.
+    const QString opened
+        = Call("Setup_736.Application", application, "Setup_736.IApplication", "OpenFile", { second })
+              .arguments()
+              .value(0)
+              .value<QDBusObjectPath>()
+              .path();
+    EXPECT_TRUE(opened.startsWith(u"/Document/"));
+    EXPECT_TRUE(Call("Setup_736.Application", opened, "Setup_736.IDocument", "LoadFile", { third })
+                    .arguments()
+                    .value(0)
+                    .toBool());
+    Pump(300);
+    EXPECT_TRUE(events.received.empty()) << events.received.front().member.toStdString();
+
+    // The last release leaves the program running.
+    Call("Setup_736.Application", doc, "Setup_736.IDocument", "Release");
+    Call("Setup_736.Application", opened, "Setup_736.IDocument", "Release");
+    Call("Setup_736.Application", application, "Setup_736.IApplication", "Release");
+    EXPECT_FALSE(program.waitForFinished(1000));
+    const QString quitter = Create("Setup_736.Application");
+    Call("Setup_736.Application", quitter, "Setup_736.IApplication", "Quit");
+    ASSERT_TRUE(program.waitForFinished(10000));
+
+    QFile settings(home.path() + QStringLiteral("/config/ORVA/ORVA-qSENTO K11 pt Setup-Programm.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(settings.readAll());
+    const qsizetype recent = text.indexOf(QStringLiteral("[Recent%20File%20List]"));
+    ASSERT_GE(recent, 0) << text.toStdString();
+    EXPECT_TRUE(text.indexOf(QStringLiteral("File1=") + third, recent) > recent) << text.toStdString();
+    EXPECT_TRUE(text.indexOf(QStringLiteral("File2=") + second, recent) > recent) << text.toStdString();
+}
+
+TEST_F(ProgramTest, AnAutomationRunTheUserTookOverOutlivesItsLastClient)
+{
+    const QString file = NewSetup(QStringLiteral("user.736"));
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_EQ(RunProgram({ QStringLiteral("/REGSERVER") }), 0);
+    StartBus();
+    const QString app = QStringLiteral("Setup_736.Application");
+
+    // Showing the window alone is no takeover.
+    QString application = Create("Setup_736.Application");
+    ASSERT_FALSE(application.isEmpty());
+    Call("Setup_736.Application", application, "Setup_736.IApplication", "Visible", { 1 });
+    Call("Setup_736.Application", application, "Setup_736.IApplication", "Release");
+    EXPECT_TRUE(WaitGone(app, 10000));
+
+    // The user opens a file in the shown program (handed over by a second start).
+    application = Create("Setup_736.Application");
+    ASSERT_FALSE(application.isEmpty());
+    Call("Setup_736.Application", application, "Setup_736.IApplication", "Visible", { 1 });
+    EXPECT_EQ(RunProgram({ file }), 0);
+    QThread::msleep(500);
+    Call("Setup_736.Application", application, "Setup_736.IApplication", "Release");
+    QThread::msleep(1500);
+    EXPECT_TRUE(HasOwner(app));
+
+    application = Create("Setup_736.Application");
+    Call("Setup_736.Application", application, "Setup_736.IApplication", "Quit");
+    EXPECT_TRUE(WaitGone(app, 10000));
 }
 
 TEST_F(ProgramTest, TheDocumentedPythonExampleRunsAgainstTheSimulator)

@@ -267,6 +267,32 @@ TEST_F(ServerTest, DocumentSaveRulesAndTheOutputCurrent)
     }
 }
 
+TEST_F(ServerTest, ASaveThatCannotWriteAnswersFalseAndIsSilentInASilentRun)
+{
+    const QString doc = Create(client, AutomationServer::kDocumentName);
+    const std::string locked = dir + "/locked";
+    ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+    // A folder nobody may write is refused before writing; a folder the
+    // system refuses fails in the write itself.
+    const std::string targets[] = { locked + "/a.736", "/dev/pts/k11-automation-test.736" };
+    for (bool silent : { true, false }) {
+        app->SetSilent(silent);
+        for (const std::string& target : targets) {
+            ui.Clear();
+            EXPECT_FALSE(
+                First(Doc(client, doc, QStringLiteral("SaveFileAs"), { QString::fromStdString(target) }))
+                    .toBool())
+                << target;
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+            // Only the superuser gets as far as the write there.
+            const bool writeFailed = target.starts_with("/dev/pts/") && ::geteuid() == 0;
+            EXPECT_EQ(ui.Messages().size(), !silent && writeFailed ? 1u : 0u)
+                << target << " silent " << silent;
+        }
+    }
+    EXPECT_TRUE(QDir(QString::fromStdString(locked)).isEmpty());
+}
+
 TEST_F(ServerTest, CloseDetachesOnceAndAlwaysAnswersTrue)
 {
     const QString application = Create(client, AutomationServer::kApplicationName);

@@ -57,7 +57,7 @@ TEST_F(AppFixture, FileArgumentOpensItWithoutSplashAndWithNormalAccess)
 TEST_F(AppFixture, AutomationStartIsHiddenSilentAndExtended)
 {
     int started = 0;
-    m_hooks.startServer = [&](CSetupAppCore&, CMainFrame&) { return ++started > 0; };
+    m_hooks.startServer = [&](CSetupApp&) { return ++started > 0; };
     for (const char* sw : { "/AUTOMATION", "-embedding", "/Automation" }) {
         ASSERT_EQ(Start({ QString::fromLatin1(sw) }), -1) << sw;
         EXPECT_FALSE(m_app->Frame()->isVisible()) << sw;

@@ -122,6 +122,10 @@ public:
     void SetShowUI(bool show) { m_bShowUI = show; }
     bool IsAutomated() const { return m_bAutomated; }
     void SetAutomated(bool automated) { m_bAutomated = automated; }
+    // The user took over a run started for automation (created or opened a
+    // document in the shown window): it no longer ends with its last client.
+    bool IsUserControl() const { return m_bUserControl; }
+    void SetUserControl(bool user) { m_bUserControl = user; }
     bool IsExtendedAccess() const { return m_bExtendedAccess; }
     void SetExtendedAccess(bool extended) { m_bExtendedAccess = extended; }
 
@@ -178,6 +182,7 @@ private:
     bool m_bQuitPending = false;
     bool m_bShowUI = false;
     bool m_bAutomated = false;
+    bool m_bUserControl = false;
     bool m_bExtendedAccess = false;
 };
 

@@ -261,12 +261,13 @@ bool OrSetup_482_Doc::OnOpenDocument(const std::string& path)
     return true;
 }
 
-bool OrSetup_482_Doc::OnSaveDocument(const std::string& path)
+bool OrSetup_482_Doc::OnSaveDocument(const std::string& path, bool reportErrors)
 {
     std::vector<uint8_t> data = SaveToBytes(path);
     int err = 0;
     if (!SafeFile::Write(path, data, err)) {
-        ReportFileError(path, err, true);
+        if (reportErrors)
+            ReportFileError(path, err, true);
         return false;
     }
     SetModifiedFlag(false);

@@ -52,8 +52,10 @@ public:
     bool OnNewDocument();
     bool OnOpenDocument(const std::string& path);
     // Writes a temporary file beside the target and renames it over the
-    // target, so a failed save leaves the previous file intact.
-    bool OnSaveDocument(const std::string& path);
+    // target, so a failed save leaves the previous file intact. A failure is
+    // reported in a message box unless reportErrors is false (a silent
+    // automation call, which has only its result).
+    bool OnSaveDocument(const std::string& path, bool reportErrors = true);
     void DeleteContents();
 
     // The file's bytes; Load throws CArchiveException like any archive read.

@@ -162,8 +162,7 @@ int CSetupApp::Start(const QStringList& args)
 
     if (m_core->IsAutomated()) {
         m_frame->hide();
-        if (m_options.hooks && m_options.hooks->startServer
-            && !m_options.hooks->startServer(*m_core, *m_frame))
+        if (m_options.hooks && m_options.hooks->startServer && !m_options.hooks->startServer(*this))
             return 1;
         m_started = true;
         return -1;
@@ -180,6 +179,10 @@ int CSetupApp::Start(const QStringList& args)
         }
         return ok ? 0 : 1;
     }
+
+    // A run the user started serves automation clients too, without events.
+    if (m_options.hooks && m_options.hooks->startServer)
+        m_options.hooks->startServer(*this);
 
     m_core->SetShowUI(true);
     m_frame->RestorePlacement(WindowPlacement::kShowNormal);
@@ -317,7 +320,16 @@ bool CSetupApp::OpenFile(const QString& path)
     if (!m_core->OpenDocument(abs.toStdString()))
         return false;
     AddRecent(abs);
+    TakeUserControl();
     return true;
+}
+
+void CSetupApp::TakeUserControl()
+{
+    // A document the user opened or created in the shown window keeps an
+    // automation run going after its last client.
+    if (m_core->IsShowUI())
+        m_core->SetUserControl(true);
 }
 
 void CSetupApp::ActivateFromSecondStart(const QString& file)
@@ -603,7 +615,8 @@ void CSetupApp::RegisterCommands()
 
 void CSetupApp::OnFileNew()
 {
-    m_core->NewDocument();
+    if (m_core->NewDocument())
+        TakeUserControl();
     m_core->UpdateTitle();
 }
 
@@ -620,8 +633,10 @@ void CSetupApp::OnFileOpen()
 bool CSetupApp::OpenLibraryFile(const QString& path)
 {
     OrSetup_482_Doc* doc = m_core->OpenLibraryFile(AbsolutePath(path).toStdString());
-    if (doc)
+    if (doc) {
         AddRecent(QString::fromStdString(doc->GetPathName()));
+        TakeUserControl();
+    }
     if (m_core->Documents().empty())
         m_frame->SetNoDocumentUI();
     m_core->UpdateTitle();

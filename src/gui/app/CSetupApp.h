@@ -77,6 +77,7 @@ public:
     // for saving first (Cancel keeps everything), then all are closed.
     bool OpenLibraryFile(const QString& path);
     std::vector<QString> RecentFiles() const;
+    // Puts a file first on the recent-file list and refreshes the menu.
     void AddRecent(const QString& path);
 
     // Ends the splash window and runs the access choice.
@@ -123,6 +124,7 @@ private:
     bool CloseMainFrame();
     bool ClosePad(CPadFrame& pad);
     void UpdateRecentMenu();
+    void TakeUserControl();
     void ActivateFromSecondStart(const QString& file);
     QString ProductTitle() const;
 
