@@ -1,11 +1,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include "DialogTestEnv.h"
 #include "app/CMainFrame.h"
 #include "app/CSetupAppCore.h"
+#include "app/CommandActions.h"
 #include "app/CommandIds.h"
 #include "base/ProfileKeys.h"
 #include "comm/transfer/CDeviceConnection.h"
@@ -317,6 +321,31 @@ TEST_F(ProgramSettingsTest, EnableRulesByAccessAndConnection)
     EXPECT_TRUE(m_app->Core().Documents().empty());
     EXPECT_TRUE(commands.State(cmd::ID_FILE_PRINT_SETUP).enabled);
     EXPECT_FALSE(commands.State(cmd::ID_FILE_PRINT).enabled);
+}
+
+// Every command of the menus and toolbars of both states has a handler.
+TEST_F(ProgramSettingsTest, EveryMenuAndToolbarCommandIsWired)
+{
+    CMainFrame& frame = *m_app->Frame();
+    std::set<unsigned> missing;
+    std::function<void(const QList<QAction*>&)> visit = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->menu())
+                visit(a->menu()->actions());
+            const unsigned id = CommandActions::IdOf(*a);
+            if (id != 0 && !m_app->Commands().Has(id))
+                missing.insert(id);
+        }
+    };
+    for (unsigned resource : { CMainFrame::kDocumentResource, CMainFrame::kNoDocumentResource }) {
+        if (resource == CMainFrame::kDocumentResource)
+            frame.SetDocumentToolbar();
+        else
+            frame.SetNoDocumentUI();
+        visit(frame.menuBar()->actions());
+        visit(frame.ToolBar()->actions());
+    }
+    EXPECT_EQ(missing, std::set<unsigned> {});
 }
 
 } // namespace

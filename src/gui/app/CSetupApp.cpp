@@ -1,6 +1,7 @@
 #include "app/CSetupApp.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/AccessDialogs.h"
@@ -588,6 +590,18 @@ void CSetupApp::RegisterCommands()
         cmd::ID_CHANGE_PASSWORD, [this] { OnChangePassword(); }, RequireExtendedAccess());
     t.Register(
         cmd::ID_PROGRAM_SETTINGS, [this] { OnProgramSettings(); }, always);
+    // Help index, help, context help, using help and default help all open
+    // the help file; without one they stay disabled.
+    for (int id :
+        { cmd::ID_HELP_INDEX, cmd::ID_HELP, cmd::ID_CONTEXT_HELP, cmd::ID_HELP_USING, cmd::ID_DEFAULT_HELP })
+        t.Register(
+            static_cast<unsigned>(id),
+            [this] {
+                const QString file = HelpFile();
+                if (!file.isEmpty())
+                    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            },
+            [this](CommandState& s) { s.enabled = !HelpFile().isEmpty(); });
     // In the module's tables but without a function: always disabled.
     for (int id : { cmd::ID_DEVICE_UNUSED_580, cmd::ID_DEVICE_UNUSED_581, cmd::ID_DEVICE_UNUSED_546,
              cmd::ID_DEVICE_UNUSED_578 })
@@ -735,4 +749,24 @@ void CSetupApp::OnProgramSettings()
         return;
     store.WriteChanged(before, settings);
     ApplyBars(settings);
+}
+
+QString CSetupApp::HelpFile() const
+{
+    // "Landessprache"/"Hilfe" names the help of the chosen language; it is
+    // found as named or with ".html" or ".pdf" for its extension, in any letter case.
+    const QString named
+        = QFileInfo(QString::fromStdString(m_profile->GetString(prof::kSecLanguage, prof::kKeyHelp, "")))
+              .fileName();
+    if (named.isEmpty())
+        return {};
+    const QString base = QFileInfo(named).completeBaseName();
+    const QStringList wanted = { named, base + QStringLiteral(".html"), base + QStringLiteral(".pdf") };
+    const QDir dir(QString::fromStdString(m_programDir));
+    const QStringList found = dir.entryList(wanted, QDir::Files | QDir::Readable);
+    for (const QString& want : wanted)
+        for (const QString& entry : found)
+            if (entry.compare(want, Qt::CaseInsensitive) == 0)
+                return dir.filePath(entry);
+    return {};
 }

@@ -139,6 +139,8 @@ private:
     void OnAbout();
     void OnChangePassword();
     void OnProgramSettings();
+    // The help file of the chosen language in the program directory, empty when there is none.
+    QString HelpFile() const;
     // The main frame's bars into the settings, and back.
     void ReadBars(CStdEinstData& settings) const;
     void ApplyBars(const CStdEinstData& settings);
