@@ -60,7 +60,7 @@ struct LibraryDialogsTest : ::testing::Test {
     {
         QStringList rows;
         for (int i = 0; i < list->count(); ++i)
-            rows << list->item(i)->text().trimmed();
+            rows << list->item(i)->text().left(10).trimmed();
         return rows;
     }
 
@@ -83,6 +83,7 @@ TEST_F(LibraryDialogsTest, OpenDialogListsSortsAndReturnsTheChosenFile)
     EXPECT_EQ(combo->itemText(1).toStdString(), t.Text(21477));
     EXPECT_EQ(Rows(list), (QStringList { "Abfluss", "KESSEL", "zulauf" }));
     EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("1970"))) << "the date beside the tag";
 
     combo->setCurrentIndex(1);
     EXPECT_EQ(Rows(list), (QStringList { "zulauf", "KESSEL", "Abfluss" }));
@@ -160,9 +161,14 @@ TEST_F(LibraryDialogsTest, CommandsFollowAccessAndOpenTheChosenFileOfTheNewFolde
     EXPECT_EQ(t.profile.GetString(prof::kSecLibrary, prof::kKeyDir), File("neu"));
 
     Setup("neu/$$0007.736", "NEU", 1000);
-    WhenModal<CLibraryOpenDlg>([](CLibraryOpenDlg* d) { d->accept(); });
+    QString caption;
+    WhenModal<CLibraryOpenDlg>([&caption](CLibraryOpenDlg* d) {
+        caption = d->windowTitle();
+        d->accept();
+    });
     EXPECT_TRUE(table.Execute(LibraryCommands::kOpenFromLibrary));
     EXPECT_EQ(opened, File("neu/$$0007.736"));
+    EXPECT_EQ(caption.toStdString(), t.Text(21572));
 }
 
 TEST_F(LibraryDialogsTest, SaveProposesTheLowestFreeNumberAndNeverATakenName)

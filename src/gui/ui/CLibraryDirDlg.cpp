@@ -54,6 +54,12 @@ CLibraryDirDlg::CLibraryDirDlg(const CDialogEnv& env, const QString& initialDir,
             if (current.isValid())
                 SetDirectory(m_model->filePath(current));
         });
+    // The model reads folders in the background: the chosen one scrolls into
+    // view once its parents are there.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        if (m_dir.startsWith(path))
+            m_c1121->scrollTo(m_c1121->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     SetDirectory(initialDir.isEmpty() ? QDir::homePath() : initialDir);
     m_c1121->setFocus();
 }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +14,10 @@
 #include "base/Services.h"
 #include "ui/CLibraryDirDlg.h"
 #include "ui/LibraryTexts.h"
+
+namespace {
+constexpr int kTagLength = 10;
+} // namespace
 
 CLibraryOpenDlg::CLibraryOpenDlg(
     const CDialogEnv& env, const QString& caption, bool extendedAccess, QWidget* parent)
@@ -74,11 +79,15 @@ void CLibraryOpenDlg::SortAndFill(int mode)
 void CLibraryOpenDlg::Fill()
 {
     m_c1607->clear();
+    // Tag number, then the date the sort by date goes by; the file name as tooltip.
     for (const auto& entry : m_library.GetEntries()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.tag), m_c1607);
-        const QString name = QString::fromStdString(entry.path).section(QLatin1Char('/'), -1);
-        const QDateTime when = QDateTime::fromMSecsSinceEpoch(entry.modified / 1000000);
-        item->setToolTip(name + QLatin1Char('\n') + when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+        const QString when = QDateTime::fromMSecsSinceEpoch(entry.modified / 1000000)
+                                 .toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        auto* item = new QListWidgetItem(
+            QString::fromStdString(entry.tag).leftJustified(kTagLength) + QStringLiteral("   ") + when,
+            m_c1607);
+        item->setData(Qt::UserRole, QString::fromStdString(entry.tag));
+        item->setToolTip(QDir::toNativeSeparators(QString::fromStdString(entry.path)));
     }
     if (m_c1607->count() > 0)
         m_c1607->setCurrentRow(0);

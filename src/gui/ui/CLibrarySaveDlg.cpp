@@ -28,4 +28,5 @@ CLibrarySaveDlg::CLibrarySaveDlg(const CDialogEnv& env, QWidget* parent)
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     top->addWidget(path);
     top->addWidget(m_env.OkCancel(this));
+    setMinimumWidth(360);
 }
