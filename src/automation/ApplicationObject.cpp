@@ -14,7 +14,23 @@ QDBusObjectPath Null()
     return QDBusObjectPath(QStringLiteral("/"));
 }
 
+// Connects when there is no connection; true when one exists afterwards.
+CSteps<bool> ConnectSteps(CSetupAppCore& app, int port)
+{
+    if (app.IsConnected())
+        co_return true;
+    auto connect = app.ConnectSteps(port);
+    while (connect.Step())
+        co_await CSteps<bool>::Next();
+    co_return app.IsConnected();
+}
+
 } // namespace
+
+bool ApplicationObject::GoOnline(int nCOM)
+{
+    return Run<bool>(ConnectSteps(m_server.App(), nCOM), [](const bool& ok) { return QVariantList { ok }; });
+}
 
 ApplicationObject::ApplicationObject(AutomationServer& server, const QString& path)
     : AutomationObject(server, Kind::Application, path)
@@ -35,15 +51,6 @@ void ApplicationObject::FinalRelease()
     m_server.App().RemoveAppObject(this);
     m_bListed = false;
     m_server.Remove(*this);
-}
-
-bool ApplicationObject::GoOnline(int nCOM)
-{
-    CSetupAppCore& app = m_server.App();
-    if (app.IsConnected())
-        return true;
-    app.Connect(nCOM);
-    return app.IsConnected();
 }
 
 void ApplicationObject::Quit()

@@ -53,3 +53,12 @@ void AutomationObject::Release()
         sendErrorReply(QString::fromLatin1(AutomationServer::kErrorNotHeld),
             QStringLiteral("The caller holds no reference to %1").arg(m_strPath));
 }
+
+void AutomationObject::QueueReply(
+    std::function<bool()> step, const QDBusMessage& call, const QDBusConnection& bus)
+{
+    m_server.AddJob(this, std::move(step), [call, bus]() mutable {
+        bus.send(call.createErrorReply(QString::fromLatin1(AutomationServer::kErrorDisconnected),
+            QStringLiteral("The object was released before the call had ended")));
+    });
+}

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+#include "base/CSteps.h"
 
 class AutomationServer;
 
@@ -43,9 +51,38 @@ protected:
     // Replies with Setup_736.Error.InvalidArgument.
     void RefuseArgument(const QString& text);
 
+    // Device work of a bus call: queued on the server and stepped on the
+    // event loop, the reply (reply(result) as its arguments) sent when it has
+    // ended. Called directly (not from the bus) it runs to the end at once.
+    // Returns the result for a direct call, a default value otherwise.
+    template <class T> T Run(CSteps<T> steps, std::function<QVariantList(const T&)> reply)
+    {
+        if (!calledFromDBus())
+            return steps.RunToEnd();
+        setDelayedReply(true);
+        Defer(std::make_shared<CSteps<T>>(std::move(steps)), std::move(reply));
+        return T {};
+    }
+
     AutomationServer& m_server;
 
 private:
+    template <class T>
+    void Defer(std::shared_ptr<CSteps<T>> steps, std::function<QVariantList(const T&)> reply)
+    {
+        QDBusMessage call = message();
+        QDBusConnection bus = connection();
+        QueueReply(
+            [steps, reply, call, bus]() mutable {
+                if (steps->Step())
+                    return true;
+                bus.send(call.createReply(reply(steps->Result())));
+                return false;
+            },
+            call, bus);
+    }
+    void QueueReply(std::function<bool()> step, const QDBusMessage& call, const QDBusConnection& bus);
+
     Kind m_kind;
     QString m_strPath;
     QHash<QString, int> m_refs;

@@ -31,11 +31,17 @@ AutomationServer::AutomationServer(CSetupAppCore& app, QObject* parent)
     })
 {
     m_app.AddObserver(this);
+    m_pJobTimer = new QTimer(this);
+    m_pJobTimer->setInterval(0);
+    connect(m_pJobTimer, &QTimer::timeout, this, &AutomationServer::RunJob);
 }
 
 AutomationServer::~AutomationServer()
 {
     m_app.RemoveObserver(this);
+    m_pJobTimer->stop();
+    // Ends what the jobs hold (the connection's exchange) while the objects are there.
+    m_jobs.clear();
     for (auto& c : m_connections) {
         for (const char* name : kNames)
             c.unregisterService(QString::fromLatin1(name));
@@ -216,6 +222,7 @@ void AutomationServer::Remove(AutomationObject& object)
         return;
     for (auto& c : ConnectionsFor(object))
         c.unregisterObject(object.Path());
+    DropJobs(&object);
     // The object may be answering the call that removed it.
     it->second.release()->deleteLater();
     m_objects.erase(it);
@@ -274,4 +281,45 @@ void AutomationServer::OnQuitReady()
 {
     if (m_bEnding && m_quit)
         m_quit();
+}
+
+void AutomationServer::AddJob(QObject* owner, std::function<bool()> step, std::function<void()> abandon)
+{
+    m_jobs.push_back({ owner, std::move(step), std::move(abandon) });
+    m_pJobTimer->start();
+}
+
+void AutomationServer::DropJobs(QObject* owner)
+{
+    std::deque<Job> dropped;
+    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+        if (it->owner == owner) {
+            dropped.push_back(std::move(*it));
+            it = m_jobs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Job& job : dropped) {
+        if (job.abandon)
+            job.abandon();
+    }
+}
+
+void AutomationServer::RunJob()
+{
+    // A message box of a step runs a nested event loop: no second step meanwhile.
+    if (m_bInStep)
+        return;
+    if (m_jobs.empty()) {
+        m_pJobTimer->stop();
+        return;
+    }
+    Job job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    m_bInStep = true;
+    const bool more = job.step();
+    m_bInStep = false;
+    if (more)
+        m_jobs.push_front(std::move(job));
 }

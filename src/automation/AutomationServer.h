@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@ class CSetupAppCore;
 class DocumentObject;
 class OrSetup_482_Doc;
 class QDBusServiceWatcher;
+class QTimer;
 
 // The automation server on the session bus: one bus name per class with its
 // factory at "/", the objects clients create or get handed, their reference
@@ -68,6 +70,15 @@ public:
     // References of every client to every object.
     int ReferenceCount() const;
 
+    // Device work of an object: step runs one protocol exchange and answers
+    // true while more remains. Jobs run one after another, one step per turn
+    // of the event loop, so bus calls keep being answered meanwhile and no
+    // two objects use the connection at once. abandon runs instead when the
+    // owner goes before its job has ended.
+    void AddJob(QObject* owner, std::function<bool()> step, std::function<void()> abandon = {});
+    // Abandons the owner's jobs (the owner is going).
+    void DropJobs(QObject* owner);
+
 private:
     // CAppObserver
     void OnDocumentClosing(OrSetup_482_Doc& doc) override;
@@ -81,6 +92,13 @@ private:
     void CheckEnd();
     void EndProgram();
     std::vector<QDBusConnection> ConnectionsFor(const AutomationObject& object) const;
+    void RunJob();
+
+    struct Job {
+        QObject* owner;
+        std::function<bool()> step;
+        std::function<void()> abandon;
+    };
 
     CSetupAppCore& m_app;
     AutomationWindows* m_pWindows = nullptr;
@@ -89,6 +107,9 @@ private:
     std::vector<std::unique_ptr<ClassFactory>> m_factories;
     std::map<QString, std::unique_ptr<AutomationObject>> m_objects;
     QDBusServiceWatcher* m_pWatcher = nullptr;
+    std::deque<Job> m_jobs;
+    QTimer* m_pJobTimer = nullptr;
+    bool m_bInStep = false;
     int m_nApplications = 0;
     int m_nDocuments = 0;
     int m_nOnline = 0;

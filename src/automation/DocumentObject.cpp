@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 #include "AutomationServer.h"
 #include "AutomationWindows.h"
 #include "FileCheck.h"
@@ -20,18 +22,9 @@ DocumentObject::DocumentObject(
     , m_bOwnedByClients(ownedByClients)
 {
     new DocumentAdaptor(this);
-    m_stepTimer.setInterval(0);
-    connect(&m_stepTimer, &QTimer::timeout, this, &DocumentObject::Step);
 }
 
-DocumentObject::~DocumentObject()
-{
-    // A transfer still going ends as failed with the object.
-    if (m_pRun) {
-        m_pRun.reset();
-        m_pendingConnection.send(m_pending.createReply(false));
-    }
-}
+DocumentObject::~DocumentObject() = default;
 
 bool DocumentObject::Detached()
 {
@@ -57,37 +50,37 @@ void DocumentObject::TryClose()
 
 bool DocumentObject::Transfer(bool receive)
 {
-    if (Detached() || m_pRun)
+    if (Detached() || m_bInTransfer)
         return false;
-    CSetupAppCore& app = m_server.App();
-    std::unique_ptr<CTransferRun> run = receive ? app.StartReceive(m_doc) : app.StartSend(m_doc, true);
-    if (!run)
-        return false;
-    if (!calledFromDBus())
-        return run->RunToEnd();
-    // One unit per turn of the event loop; the reply follows at the end.
-    setDelayedReply(true);
-    m_pending = message();
-    m_pendingConnection = connection();
-    m_pRun = std::move(run);
-    m_stepTimer.start();
-    return false;
+    m_bInTransfer = true;
+    return Run<bool>(TransferSteps(receive), [](const bool& ok) { return QVariantList { ok }; });
 }
 
-void DocumentObject::Step()
+CSteps<bool> DocumentObject::TransferSteps(bool receive)
 {
-    if (!m_pRun) {
-        m_stepTimer.stop();
-        return;
-    }
-    if (m_pRun->Step())
-        return;
-    m_stepTimer.stop();
-    const bool ok = m_pRun->Succeeded();
-    m_pRun.reset();
-    m_pendingConnection.send(m_pending.createReply(ok));
+    struct Done {
+        DocumentObject& o;
+        ~Done() { o.m_bInTransfer = false; }
+    } done { *this };
+    CSetupAppCore& app = m_server.App();
+    // Connecting first, step by step, when there is no connection.
+    auto connect = app.ProtocolSteps();
+    while (connect.Step())
+        co_await CSteps<bool>::Next();
+    if (!connect.Result())
+        co_return false;
+    co_await CSteps<bool>::Next();
+    std::unique_ptr<CTransferRun> run = receive ? app.StartReceive(m_doc) : app.StartSend(m_doc, true);
+    if (!run)
+        co_return false;
+    // One unit of the transfer per step.
+    while (run->Step())
+        co_await CSteps<bool>::Next();
+    const bool ok = run->Succeeded();
+    run.reset();
     if (m_bClosePending)
         TryClose();
+    co_return ok;
 }
 
 bool DocumentObject::DownLoad()

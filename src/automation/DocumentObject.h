@@ -1,15 +1,8 @@
 #pragma once
 
-#include <QDBusAbstractAdaptor>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QTimer>
-
-#include <memory>
-
 #include "AutomationObject.h"
+#include <QDBusAbstractAdaptor>
 
-class CTransferRun;
 class OrSetup_482_Doc;
 
 // The Document object of one open setup: load, save, send to and receive
@@ -43,16 +36,13 @@ private:
     bool Detached();
     bool ReportErrors() const;
     bool Transfer(bool receive);
-    void Step();
+    CSteps<bool> TransferSteps(bool receive);
 
     OrSetup_482_Doc& m_doc;
     bool m_bOwnedByClients;
     bool m_bDetached = false;
     bool m_bClosePending = false;
-    std::unique_ptr<CTransferRun> m_pRun;
-    QDBusMessage m_pending;
-    QDBusConnection m_pendingConnection { QString() };
-    QTimer m_stepTimer;
+    bool m_bInTransfer = false;
 };
 
 class DocumentAdaptor : public QDBusAbstractAdaptor {

@@ -3,9 +3,35 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <type_traits>
 
 #include "AutomationServer.h"
 #include "app/COnlineObj.h"
+
+namespace {
+
+// A call of a single exchange as a job of one step.
+template <class F> CSteps<std::invoke_result_t<F>> Once(F f)
+{
+    co_return f();
+}
+
+template <class T> QVariantList Reply(const T& v)
+{
+    return { QVariant::fromValue(v) };
+}
+
+QVariantList ReplyText(const std::string& text)
+{
+    return { QString::fromStdString(text) };
+}
+
+QVariantList ReplyValue(const COnlineObj::Value& v)
+{
+    return { v.ok, v.value };
+}
+
+} // namespace
 
 OnlineObject::OnlineObject(AutomationServer& server, const QString& path)
     : AutomationObject(server, Kind::Online, path)
@@ -40,33 +66,40 @@ bool OnlineObject::CheckAddress(int address)
 
 double OnlineObject::GetMeasurement()
 {
-    return m_pObj->GetMeasurement();
+    return Run<double>(Once([this] { return m_pObj->GetMeasurement(); }), Reply<double>);
 }
 
 bool OnlineObject::InitMeasurement()
 {
-    return m_pObj->InitMeasurement();
+    return Run<bool>(m_pObj->InitMeasurementSteps(), Reply<bool>);
 }
 
 bool OnlineObject::InitOnline()
 {
-    return m_pObj->InitOnline();
+    return Run<bool>(m_pObj->InitOnlineSteps(), Reply<bool>);
 }
 
 bool OnlineObject::StartMeasuring(int Count, int Period)
 {
-    if (!m_series.CanStart())
+    if (!m_series.CanStart() || m_bStartQueued)
         return false;
     if (Period < 0) {
         RefuseArgument(QStringLiteral("Period %1 is negative").arg(Period));
         return false;
     }
-    const double value = m_pObj->GetMeasurement();
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_series.Start(Count, Period, now);
-    emit m_pEvents->Measurement(1, value, ToOleDate(now));
-    m_startTimer.start(CMeasuringSeries::kStartDelayMs);
-    return true;
+    // Refuses a second start from now on, as the series itself does once started.
+    m_bStartQueued = true;
+    return Run<bool>(Once([this, Count, Period] {
+        m_bStartQueued = false;
+        const double value = m_pObj->GetMeasurement();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        m_series.Start(Count, Period, now);
+        // Before the reply, on the same connection.
+        emit m_pEvents->Measurement(1, value, ToOleDate(now));
+        m_startTimer.start(CMeasuringSeries::kStartDelayMs);
+        return true;
+    }),
+        Reply<bool>);
 }
 
 void OnlineObject::StopMeasuring()
@@ -91,6 +124,15 @@ void OnlineObject::Schedule()
 
 void OnlineObject::MeasureNext()
 {
+    // Behind device work of other calls: the time stamp is the measurement's own.
+    m_server.AddJob(this, [this] {
+        Measure();
+        return false;
+    });
+}
+
+void OnlineObject::Measure()
+{
     int64_t wait = 0;
     if (!m_series.NextDue(QDateTime::currentMSecsSinceEpoch(), wait))
         return;
@@ -109,30 +151,52 @@ void OnlineObject::MeasureNext()
 
 QString OnlineObject::GetStatus()
 {
-    return QString::fromStdString(m_pObj->GetStatus());
+    return QString::fromStdString(Run<std::string>(m_pObj->GetStatusSteps(), ReplyText));
 }
 
 bool OnlineObject::ReadWord(int Address, int& Value)
 {
-    Value = 0;
-    return CheckAddress(Address) && m_pObj->ReadWord(static_cast<uint8_t>(Address), Value);
+    return Read(Address, Value, false);
+}
+
+bool OnlineObject::ReadShort(int Address, int& Value)
+{
+    return Read(Address, Value, true);
+}
+
+bool OnlineObject::Read(int address, int& value, bool signExtend)
+{
+    value = 0;
+    if (!CheckAddress(address))
+        return false;
+    const auto a = static_cast<uint8_t>(address);
+    const COnlineObj::Value v = Run<COnlineObj::Value>(Once([this, a, signExtend] {
+        COnlineObj::Value r { false, true, 0 };
+        r.ok = signExtend ? m_pObj->ReadShort(a, r.value) : m_pObj->ReadWord(a, r.value);
+        return r;
+    }),
+        ReplyValue);
+    value = v.value;
+    return v.ok;
 }
 
 bool OnlineObject::ReadLong(int Address, int& Value)
 {
     Value = 0;
-    return CheckAddress(Address) && m_pObj->ReadLong(static_cast<uint8_t>(Address), Value);
-}
-
-bool OnlineObject::ReadShort(int Address, int& Value)
-{
-    Value = 0;
-    return CheckAddress(Address) && m_pObj->ReadShort(static_cast<uint8_t>(Address), Value);
+    if (!CheckAddress(Address))
+        return false;
+    const COnlineObj::Value v
+        = Run<COnlineObj::Value>(m_pObj->ReadLongSteps(static_cast<uint8_t>(Address)), ReplyValue);
+    Value = v.value;
+    return v.ok;
 }
 
 bool OnlineObject::WriteWord(int Address, int Value)
 {
-    return CheckAddress(Address) && m_pObj->WriteWord(static_cast<uint8_t>(Address), Value);
+    if (!CheckAddress(Address))
+        return false;
+    const auto a = static_cast<uint8_t>(Address);
+    return Run<bool>(Once([this, a, Value] { return m_pObj->WriteWord(a, Value); }), Reply<bool>);
 }
 
 bool OnlineObject::WriteShort(int Address, int Value)
@@ -142,17 +206,19 @@ bool OnlineObject::WriteShort(int Address, int Value)
 
 bool OnlineObject::WriteLong(int Address, int Value)
 {
-    return CheckAddress(Address) && m_pObj->WriteLong(static_cast<uint8_t>(Address), Value);
+    if (!CheckAddress(Address))
+        return false;
+    return Run<bool>(m_pObj->WriteLongSteps(static_cast<uint8_t>(Address), Value), Reply<bool>);
 }
 
 bool OnlineObject::SimulationOn()
 {
-    return m_pObj->SimulationOn();
+    return Run<bool>(m_pObj->SimulationOnSteps(), Reply<bool>);
 }
 
 bool OnlineObject::SimulationOff()
 {
-    return m_pObj->SimulationOff();
+    return Run<bool>(m_pObj->SimulationOffSteps(), Reply<bool>);
 }
 
 bool OnlineObject::SimulationSet(double Current)
@@ -161,7 +227,7 @@ bool OnlineObject::SimulationSet(double Current)
         RefuseArgument(QStringLiteral("The current is not a number"));
         return false;
     }
-    return m_pObj->SimulationSet(Current);
+    return Run<bool>(Once([this, Current] { return m_pObj->SimulationSet(Current); }), Reply<bool>);
 }
 
 QString OnlineObject::GetMeasurementUnit()
@@ -171,7 +237,7 @@ QString OnlineObject::GetMeasurementUnit()
 
 double OnlineObject::GetResistor()
 {
-    return m_pObj->GetResistor();
+    return Run<double>(Once([this] { return m_pObj->GetResistor(); }), Reply<double>);
 }
 
 void OnlineObject::FinalRelease()

@@ -13,8 +13,10 @@ class OnlineObjEventsAdaptor;
 
 // An OnlineObject: words, longs, the measured value, status, output
 // simulation and a timed series of measurements on the application's
-// connection. The series runs from timers on the event loop; each
-// measurement is one protocol exchange and is reported as a signal.
+// connection. Device work runs as jobs of the server, one protocol exchange
+// per turn of the event loop, with the reply when it has ended. The series
+// runs from timers on the event loop; each measurement is one exchange and
+// is reported as a signal.
 class OnlineObject : public AutomationObject {
     Q_OBJECT
 public:
@@ -49,12 +51,15 @@ private:
     void BeginSeries();
     void Schedule();
     void MeasureNext();
+    void Measure();
+    bool Read(int address, int& value, bool signExtend);
 
     std::unique_ptr<COnlineObj> m_pObj;
     CMeasuringSeries m_series;
     QTimer m_startTimer;
     QTimer m_seriesTimer;
     OnlineObjEventsAdaptor* m_pEvents;
+    bool m_bStartQueued = false;
 };
 
 class OnlineObjAdaptor : public QDBusAbstractAdaptor {

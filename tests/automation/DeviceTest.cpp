@@ -64,4 +64,50 @@ TEST_F(DeviceTest, DownLoadWithoutATransmitterFailsAndShowsNothing)
         EXPECT_NE(m.type & MB_TYPEMASK, 0u) << m.text;
 }
 
+TEST_F(DeviceTest, OtherCallsAreAnsweredWhileTheServerTalksToTheTransmitter)
+{
+    StartSim();
+    app->SetAutomated(true);
+    const QString application = Create(client, AutomationServer::kApplicationName);
+    const QString online = Create(client, AutomationServer::kOnlineName);
+    QDBusConnection other = Client();
+    const QString doc = Create(other, AutomationServer::kDocumentName);
+    auto async = [](QDBusConnection& c, const char* service, const QString& path, const char* iface,
+                     const char* method, const QVariantList& args = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QString::fromLatin1(service), path, QString::fromLatin1(iface), QString::fromLatin1(method));
+        m.setArguments(args);
+        return c.asyncCall(m, 60000);
+    };
+
+    // The port search and the measurement set-up queue one behind the other.
+    QDBusPendingCall connect = async(client, AutomationServer::kApplicationName, application,
+        "Setup_736.IApplication", "GoOnline", { -1 });
+    QDBusPendingCall init
+        = async(client, AutomationServer::kOnlineName, online, "Setup_736.IOnlineObj", "InitMeasurement");
+    int duringConnect = 0;
+    int duringInit = 0;
+    while (!init.isFinished()) {
+        const bool connecting = !connect.isFinished();
+        QDBusPendingCall ping = async(
+            other, AutomationServer::kDocumentName, QStringLiteral("/"), "org.freedesktop.DBus.Peer", "Ping");
+        QDBusPendingCall current = async(other, AutomationServer::kDocumentName, doc, "Setup_736.IDocument",
+            "GetCurrentFromTemp", { 0.0 });
+        ASSERT_TRUE(
+            WaitFor([&] { return (ping.isFinished() && current.isFinished()) || init.isFinished(); }));
+        if (!ping.isFinished() || !current.isFinished() || init.isFinished())
+            continue;
+        EXPECT_FALSE(current.isError()) << current.error().message().toStdString();
+        EXPECT_DOUBLE_EQ(First(current.reply()).toDouble(), 4.0);
+        ++(connecting && !connect.isFinished() ? duringConnect : duringInit);
+    }
+    EXPECT_TRUE(First(connect.reply()).toBool());
+    EXPECT_TRUE(First(init.reply()).toBool());
+    EXPECT_GT(duringConnect, 0);
+    EXPECT_GT(duringInit, 0);
+    // The queue is empty again: a plain call goes through.
+    EXPECT_EQ(
+        First(Online(client, online, QStringLiteral("GetMeasurementUnit"))).toString(), QStringLiteral("°C"));
+}
+
 } // namespace

@@ -32,6 +32,11 @@ enum : uint8_t {
 
 constexpr uint16_t kSimulationBit = 0x10;
 
+int32_t Long(uint16_t low, uint16_t high)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(low) | (static_cast<uint32_t>(high) << 16));
+}
+
 } // namespace
 
 // One online exchange of the application for the lifetime of a call: the
@@ -90,49 +95,69 @@ CWertZugriff* COnlineObj::Access()
     return nullptr;
 }
 
-bool COnlineObj::InitOnline()
+CSteps<bool> COnlineObj::InitOnlineSteps()
 {
-    CSetupProtokoll* protocol = m_app.GetProtocol();
+    auto connect = m_app.ProtocolSteps();
+    while (connect.Step())
+        co_await CSteps<bool>::Next();
+    CSetupProtokoll* protocol = connect.Result() ? m_app.GetProtocol() : nullptr;
     if (!protocol)
-        return false;
+        co_return false;
     if (Access())
-        return true;
+        co_return true;
     if (m_app.IsBusy())
-        return false;
+        co_return false;
     protocol->SetOwner(nullptr);
     m_pAccess = std::make_unique<CWertZugriff>(protocol);
     m_nGeneration = m_app.Connection().GetGeneration();
-    return true;
+    co_return true;
 }
 
-bool COnlineObj::InitMeasurement()
+CSteps<bool> COnlineObj::InitMeasurementSteps()
 {
-    if (!InitOnline())
-        return false;
+    auto init = InitOnlineSteps();
+    while (init.Step())
+        co_await CSteps<bool>::Next();
+    if (!init.Result())
+        co_return false;
+    co_await CSteps<bool>::Next();
     Exchange access(*this);
     if (!access)
-        return false;
+        co_return false;
     uint16_t word0 = 0;
     access->ReadWord(kWordStatus, word0);
     m_bCelsius = (word0 & 0x1000) == 0;
     m_bFalling = (word0 & 0x40) != 0;
 
-    uint32_t lv = 0;
-    if (!access->ReadLong(kLongInputStart, lv))
-        return false;
-    m_lInputStart = static_cast<int32_t>(lv);
-    if (!access->ReadLong(kLongInputEnd, lv))
-        return false;
-    m_lInputEnd = static_cast<int32_t>(lv);
+    // Longs word by word (low word first), as the protocol moves them.
+    uint16_t lo = 0;
+    uint16_t hi = 0;
+    co_await CSteps<bool>::Next();
+    if (!access->ReadWord(kLongInputStart, lo))
+        co_return false;
+    co_await CSteps<bool>::Next();
+    if (!access->ReadWord(kLongInputStart + 1, hi))
+        co_return false;
+    m_lInputStart = Long(lo, hi);
+    co_await CSteps<bool>::Next();
+    if (!access->ReadWord(kLongInputEnd, lo))
+        co_return false;
+    co_await CSteps<bool>::Next();
+    if (!access->ReadWord(kLongInputEnd + 1, hi))
+        co_return false;
+    m_lInputEnd = Long(lo, hi);
     uint16_t w = 0;
+    co_await CSteps<bool>::Next();
     if (!access->ReadWord(kWordRangeStart, w))
-        return false;
+        co_return false;
     m_nRangeStart = static_cast<int16_t>(w);
+    co_await CSteps<bool>::Next();
     if (!access->ReadWord(kWordRangeEnd, w))
-        return false;
+        co_return false;
     m_nRangeEnd = static_cast<int16_t>(w);
+    co_await CSteps<bool>::Next();
     // Word 15 is read as it always was; nothing here uses it.
-    return access->ReadWord(kWord15, w);
+    co_return access->ReadWord(kWord15, w);
 }
 
 double COnlineObj::GetMeasurement()
@@ -151,13 +176,14 @@ double COnlineObj::GetMeasurement()
     return value;
 }
 
-std::string COnlineObj::GetStatus()
+CSteps<std::string> COnlineObj::GetStatusSteps()
 {
     unsigned id = IDS_STATUS_OK;
     Exchange access(*this);
     if (access) {
         uint16_t sensor = 0;
         access->ReadWord(kWordSensor, sensor);
+        co_await CSteps<std::string>::Next();
         uint16_t code = 0;
         if (access->ReadWord(kWordCode, code)) {
             if (sensor <= 1600 || sensor >= 24800)
@@ -168,7 +194,7 @@ std::string COnlineObj::GetStatus()
                 id = IDS_STATUS_ABOVE;
         }
     }
-    return m_app.Services().LoadResString(id);
+    co_return m_app.Services().LoadResString(id);
 }
 
 double COnlineObj::GetResistor()
@@ -206,13 +232,25 @@ bool COnlineObj::ReadShort(uint8_t address, int32_t& value)
 
 bool COnlineObj::ReadLong(uint8_t address, int32_t& value)
 {
+    const Value v = ReadLongSteps(address).RunToEnd();
+    if (v.read)
+        value = v.value;
+    return v.ok;
+}
+
+CSteps<COnlineObj::Value> COnlineObj::ReadLongSteps(uint8_t address)
+{
     Exchange access(*this);
     if (!access)
-        return false;
-    uint32_t v = 0;
-    const bool ok = access->ReadLong(address, v);
-    value = static_cast<int32_t>(v);
-    return ok;
+        co_return Value {};
+    uint16_t lo = 0;
+    uint16_t hi = 0;
+    if (!access->ReadWord(address, lo))
+        co_return Value { false, true, 0 };
+    co_await CSteps<Value>::Next();
+    if (!access->ReadWord(static_cast<uint8_t>(address + 1), hi))
+        co_return Value { false, true, 0 };
+    co_return Value { true, true, Long(lo, hi) };
 }
 
 bool COnlineObj::WriteWord(uint8_t address, int32_t value)
@@ -221,10 +259,16 @@ bool COnlineObj::WriteWord(uint8_t address, int32_t value)
     return access && access->WriteWord(address, static_cast<uint16_t>(value & 0xFFFF));
 }
 
-bool COnlineObj::WriteLong(uint8_t address, int32_t value)
+CSteps<bool> COnlineObj::WriteLongSteps(uint8_t address, int32_t value)
 {
     Exchange access(*this);
-    return access && access->WriteLong(address, static_cast<uint32_t>(value));
+    if (!access)
+        co_return false;
+    const auto v = static_cast<uint32_t>(value);
+    if (!access->WriteWord(address, static_cast<uint16_t>(v & 0xFFFF)))
+        co_return false;
+    co_await CSteps<bool>::Next();
+    co_return access->WriteWord(static_cast<uint8_t>(address + 1), static_cast<uint16_t>(v >> 16));
 }
 
 uint16_t COnlineObj::SimulationCode(double current)
@@ -247,33 +291,46 @@ bool COnlineObj::SimulationSet(double current)
     return Simulate(access.Get(), current);
 }
 
-bool COnlineObj::SimulationOn()
+CSteps<bool> COnlineObj::SimulationOnSteps()
 {
     Exchange access(*this);
     if (access) {
         m_bSaved = false;
-        if (access->ReadWord(kWordSimulation, m_wSavedOutput)
-            && access->ReadWord(kWordStatus, m_wSavedStatus)) {
+        bool read = access->ReadWord(kWordSimulation, m_wSavedOutput);
+        if (read) {
+            co_await CSteps<bool>::Next();
+            read = access->ReadWord(kWordStatus, m_wSavedStatus);
+        }
+        if (read) {
             m_bSaved = true;
+            co_await CSteps<bool>::Next();
             access->WriteWord(kWordStatus, m_wSavedStatus | kSimulationBit);
         }
+        co_await CSteps<bool>::Next();
     }
     Simulate(access.Get(), 4.0);
-    return true;
+    co_return true;
 }
 
-bool COnlineObj::SimulationOff()
+CSteps<bool> COnlineObj::SimulationOffSteps()
 {
     Exchange access(*this);
     Simulate(access.Get(), 4.0);
     if (!access)
-        return false;
+        co_return false;
     // Without the state SimulationOn found, only the simulation bit of the
     // present status word is cleared: zeros must never reach word 0.
     uint16_t status = m_wSavedStatus;
-    if (!m_bSaved && !access->ReadWord(kWordStatus, status))
-        return false;
+    if (!m_bSaved) {
+        co_await CSteps<bool>::Next();
+        if (!access->ReadWord(kWordStatus, status))
+            co_return false;
+    }
+    co_await CSteps<bool>::Next();
     if (!access->WriteWord(kWordStatus, status & ~kSimulationBit))
-        return false;
-    return !m_bSaved || access->WriteWord(kWordSimulation, m_wSavedOutput);
+        co_return false;
+    if (!m_bSaved)
+        co_return true;
+    co_await CSteps<bool>::Next();
+    co_return access->WriteWord(kWordSimulation, m_wSavedOutput);
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "base/CSteps.h"
+
 class CSetupAppCore;
 class CWertZugriff;
 
@@ -11,8 +13,9 @@ class CWertZugriff;
 // the status text and the output simulation on the application's connection.
 // It binds to the connection with InitOnline and never uses a connection that
 // was dropped or replaced since: every call then fails as it does before
-// InitOnline, until InitOnline binds again. Each call is one online exchange
-// of the application: refused (failing the same way) while a transfer runs.
+// InitOnline, until InitOnline binds again. Each call holds the application's
+// online exchange from its first exchange to its last: refused (failing the
+// same way) while a transfer or another exchange runs.
 class COnlineObj {
 public:
     static constexpr double kNoValue = 999999.9;
@@ -24,12 +27,25 @@ public:
     COnlineObj(const COnlineObj&) = delete;
     COnlineObj& operator=(const COnlineObj&) = delete;
 
+    // Each call that takes more than one protocol exchange also comes as
+    // steps (one exchange each, the connection held for the whole call);
+    // the plain call runs them to the end.
+    struct Value {
+        bool ok = false;
+        // False when nothing was read (no binding): the caller's value stays.
+        bool read = false;
+        int32_t value = 0;
+    };
+
     // Binds to the application's connection (connecting on demand).
-    bool InitOnline();
+    bool InitOnline() { return InitOnlineSteps().RunToEnd(); }
+    CSteps<bool> InitOnlineSteps();
     // InitOnline, then the unit, direction, input and output range.
-    bool InitMeasurement();
+    bool InitMeasurement() { return InitMeasurementSteps().RunToEnd(); }
+    CSteps<bool> InitMeasurementSteps();
     double GetMeasurement();
-    std::string GetStatus();
+    std::string GetStatus() { return GetStatusSteps().RunToEnd(); }
+    CSteps<std::string> GetStatusSteps();
     std::string GetMeasurementUnit() const { return m_bCelsius ? "°C" : "°F"; }
     // Input quantity in units (Ohm or mV) for the present output code.
     double GetResistor();
@@ -39,11 +55,15 @@ public:
     bool ReadWord(uint8_t address, int32_t& value);
     bool ReadShort(uint8_t address, int32_t& value);
     bool ReadLong(uint8_t address, int32_t& value);
+    CSteps<Value> ReadLongSteps(uint8_t address);
     bool WriteWord(uint8_t address, int32_t value);
-    bool WriteLong(uint8_t address, int32_t value);
+    bool WriteLong(uint8_t address, int32_t value) { return WriteLongSteps(address, value).RunToEnd(); }
+    CSteps<bool> WriteLongSteps(uint8_t address, int32_t value);
 
-    bool SimulationOn();
-    bool SimulationOff();
+    bool SimulationOn() { return SimulationOnSteps().RunToEnd(); }
+    CSteps<bool> SimulationOnSteps();
+    bool SimulationOff() { return SimulationOffSteps().RunToEnd(); }
+    CSteps<bool> SimulationOffSteps();
     // A current outside 3.8..20.5 mA is ignored (true); a NaN current is
     // the caller's to refuse.
     bool SimulationSet(double current);

@@ -79,13 +79,25 @@ CSetupProtokoll* CSetupAppCore::GetProtocol()
     return m_pConnection->GetProtocol();
 }
 
+CSteps<bool> CSetupAppCore::ProtocolSteps()
+{
+    return m_pConnection->ProtocolSteps();
+}
+
 bool CSetupAppCore::Connect(int port)
 {
+    return ConnectSteps(port).RunToEnd();
+}
+
+CSteps<bool> CSetupAppCore::ConnectSteps(int port)
+{
     if (IsBusy())
-        return false;
-    const bool ok = m_pConnection->Connect(port);
+        co_return false;
+    auto connect = m_pConnection->ConnectSteps(port);
+    while (connect.Step())
+        co_await CSteps<bool>::Next();
     ConnectionChanged();
-    return ok;
+    co_return connect.Result();
 }
 
 bool CSetupAppCore::Disconnect()

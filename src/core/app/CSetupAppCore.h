@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CStartOptions.h"
+#include "base/CSteps.h"
 #include "base/Services.h"
 #include "comm/SerialBackend.h"
 #include "comm/transfer/ConnectionHost.h"
@@ -57,8 +58,13 @@ public:
     CDeviceConnection& Connection() { return *m_pConnection; }
     // The connection, connecting by port search first when there is none.
     CSetupProtokoll* GetProtocol();
+    // GetProtocol one exchange at a time (the automation server steps it
+    // on its event loop); true when a connection exists.
+    CSteps<bool> ProtocolSteps();
     // port >= 1: that COM port only; < 1: search. Refused while busy.
     bool Connect(int port);
+    // Connect one exchange at a time; the connection is busy meanwhile.
+    CSteps<bool> ConnectSteps(int port);
     // Refused (false) while busy; true when no connection remains.
     bool Disconnect();
     // Command 513: disconnects, or connects by search (message 21581 on failure).

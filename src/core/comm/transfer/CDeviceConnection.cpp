@@ -1,5 +1,8 @@
 #include "comm/transfer/CDeviceConnection.h"
 
+#include <functional>
+#include <utility>
+
 #include "base/Brand.h"
 #include "base/ProfileKeys.h"
 #include "comm/CSetupProtokoll.h"
@@ -46,6 +49,26 @@ private:
     CSetupProtokoll& m_p;
 };
 
+// Runs its action once: at Run, or when a stepped routine is abandoned.
+class Finally {
+public:
+    explicit Finally(std::function<void()> f)
+        : m_f(std::move(f))
+    {
+    }
+    ~Finally() { Run(); }
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+    void Run()
+    {
+        if (auto f = std::exchange(m_f, nullptr))
+            f();
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
 bool ReadWord(CSetupProtokoll& p, uint8_t address, uint16_t& value)
 {
     CWordObj word;
@@ -74,28 +97,49 @@ CSetupProtokoll* CDeviceConnection::GetProtocol()
     return m_pProtocol.get();
 }
 
+CSteps<bool> CDeviceConnection::ProtocolSteps()
+{
+    if (m_pProtocol)
+        co_return true;
+    if (IsBusy())
+        co_return false;
+    auto connect = ConnectSteps(-1);
+    while (connect.Step())
+        co_await CSteps<bool>::Next();
+    if (!connect.Result()) {
+        std::string product = ProductTitle(IsForeignLanguage(m_services.strings));
+        m_services.ui.AppMessageBox(FormatMessageText(m_services.LoadResString(IDS_CONNECT_FAILED), product),
+            MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (m_pHost)
+        m_pHost->ConnectionChanged();
+    co_return m_pProtocol != nullptr;
+}
+
 void CDeviceConnection::ToggleConnection()
 {
     if (IsBusy())
         return;
     if (!m_pProtocol) {
-        if (!Connect(-1)) {
-            std::string product = ProductTitle(IsForeignLanguage(m_services.strings));
-            m_services.ui.AppMessageBox(
-                FormatMessageText(m_services.LoadResString(IDS_CONNECT_FAILED), product),
-                MB_OK | MB_ICONEXCLAMATION);
-        }
-    } else {
-        Disconnect();
+        ProtocolSteps().RunToEnd();
+        return;
     }
+    Disconnect();
     if (m_pHost)
         m_pHost->ConnectionChanged();
 }
 
 bool CDeviceConnection::Connect(int port)
 {
-    if (IsBusy())
-        return false;
+    return ConnectSteps(port).RunToEnd();
+}
+
+CSteps<bool> CDeviceConnection::ConnectSteps(int port)
+{
+    if (IsBusy() || !TryBeginBusy(kConnecting))
+        co_return false;
+    // Busy until the routine ends or is abandoned.
+    Finally busy([this] { EndBusy(); });
     CStdEinstData settings;
     CStdEinstProfil store(m_services.profile);
     store.Load(settings);
@@ -105,7 +149,7 @@ bool CDeviceConnection::Connect(int port)
     } else if (!search.FindFirstPort()) {
         m_services.ui.AppMessageBox(m_services.LoadResString(IDS_NO_PORT), MB_OK | MB_ICONEXCLAMATION);
         if (!m_pHost || !m_pHost->EditPortSettings(settings))
-            return false;
+            co_return false;
         // The search continues from the chosen port and ends when it is back there.
         settings.m_nSearchStart = settings.m_nPortIndex;
     }
@@ -113,12 +157,20 @@ bool CDeviceConnection::Connect(int port)
     store.WriteComPort(settings);
     auto protocol = std::make_unique<CSetupProtokoll>(m_services, m_factory);
     m_services.ui.BeginWaitCursor();
+    Finally searching([this] {
+        if (m_pHost)
+            m_pHost->CloseConnectDialog();
+        m_services.ui.EndWaitCursor();
+    });
     bool good = false;
     for (;;) {
         if (m_pHost)
             m_pHost->ShowConnectText(
                 m_services.LoadResString(IDS_SEARCHING) + std::to_string(settings.m_nPortIndex + 1));
-        good = TryConnect(*protocol);
+        auto attempt = TryConnect(*protocol);
+        while (attempt.Step())
+            co_await CSteps<bool>::Next();
+        good = attempt.Result();
         if (good || port >= 1)
             break;
         bool wrapped = false;
@@ -140,31 +192,34 @@ bool CDeviceConnection::Connect(int port)
             ++m_nGeneration;
         m_pProtocol.reset();
     }
-    if (m_pHost)
-        m_pHost->CloseConnectDialog();
-    m_services.ui.EndWaitCursor();
+    searching.Run();
     if (!good)
         m_services.ui.AppMessageBox(m_services.LoadResString(IDS_NOT_FOUND), MB_OK | MB_ICONSTOP);
-    return good;
+    co_return good;
 }
 
-bool CDeviceConnection::TryConnect(CSetupProtokoll& protocol)
+CSteps<bool> CDeviceConnection::TryConnect(CSetupProtokoll& protocol)
 {
     if (!protocol.InitCommObject())
-        return false;
+        co_return false;
     Probe probe(protocol);
-    if (!CheckDevice(&protocol))
-        return false;
+    auto check = CheckDeviceSteps(&protocol);
+    while (check.Step())
+        co_await CSteps<bool>::Next();
+    if (!check.Result())
+        co_return false;
+    co_await CSteps<bool>::Next();
     uint16_t code = 0;
     if (!ReadWord(protocol, 16, code) || code == 0)
-        return false;
+        co_return false;
+    co_await CSteps<bool>::Next();
     CTagNrKopf tag;
     tag.SetReadEnable(true);
     if (!protocol.ReceiveObject(&tag))
-        return false;
+        co_return false;
     std::string text = tag.GetTag();
     m_strDeviceText = CTagNrKopf::TrimRight(text).empty() ? m_services.LoadResString(IDS_NO_TAG) : text;
-    return true;
+    co_return true;
 }
 
 bool CDeviceConnection::Disconnect()
@@ -192,17 +247,27 @@ void CDeviceConnection::EndBusy()
 
 bool CDeviceConnection::CheckDevice(CSetupProtokoll* protocol)
 {
+    return CheckDeviceSteps(protocol).RunToEnd();
+}
+
+CSteps<bool> CDeviceConnection::CheckDeviceSteps(CSetupProtokoll* protocol)
+{
     CSetupProtokoll* p = protocol ? protocol : m_pProtocol.get();
     if (!p) {
         m_strDeviceText.clear();
-        return false;
+        co_return false;
     }
     bool ok = false;
     {
         Probe probe(*p);
         uint16_t word0 = 0;
         uint16_t word16 = 0;
-        if (ReadWord(*p, 0, word0) && ReadWord(*p, 16, word16)) {
+        bool read = ReadWord(*p, 0, word0);
+        if (read) {
+            co_await CSteps<bool>::Next();
+            read = ReadWord(*p, 16, word16);
+        }
+        if (read) {
             m_wDeviceWord0 = word0;
             if ((word0 & kRefusalBit) || (word16 & kRefusalBit)) {
                 m_services.ui.AppMessageBox(
@@ -216,7 +281,7 @@ bool CDeviceConnection::CheckDevice(CSetupProtokoll* protocol)
     }
     if (!ok)
         m_strDeviceText.clear();
-    return ok;
+    co_return ok;
 }
 
 int CDeviceConnection::GetPortNumber() const

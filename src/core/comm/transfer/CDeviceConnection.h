@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/CSteps.h"
 #include "base/Services.h"
 #include "comm/SerialBackend.h"
 
@@ -24,17 +25,21 @@ public:
     // The connection; when there is none, connects by port search first
     // (as the connect command does) and returns what that leaves.
     CSetupProtokoll* GetProtocol();
+    // GetProtocol one exchange at a time; true when a connection exists.
+    CSteps<bool> ProtocolSteps();
     // Connects when there is no connection (message 21581 on failure),
     // otherwise disconnects; the host refreshes its state either way.
     void ToggleConnection();
     // port >= 1: COMport only; port < 1: search the ports from the configured one.
     // Refused (false) while busy: a running exchange keeps its connection.
     bool Connect(int port);
+    // Connect one exchange at a time; the connection is busy meanwhile.
+    CSteps<bool> ConnectSteps(int port);
     // Refused (false, the connection stays) while busy.
     bool Disconnect();
     // Busy while a transfer or an online exchange runs on the connection;
     // a second one is refused (TryBeginBusy false).
-    enum BusyKind { kIdle = 0, kTransfer = 1, kOnline = 2 };
+    enum BusyKind { kIdle = 0, kTransfer = 1, kOnline = 2, kConnecting = 3 };
     bool TryBeginBusy(BusyKind kind);
     void EndBusy();
     bool IsBusy() const { return m_busy != kIdle; }
@@ -43,6 +48,7 @@ public:
     // Reads words 0 and 16 and refuses a transmitter with bit 0x2000 in
     // either; null checks the current connection.
     bool CheckDevice(CSetupProtokoll* protocol = nullptr);
+    CSteps<bool> CheckDeviceSteps(CSetupProtokoll* protocol = nullptr);
 
     bool IsConnected() const { return m_pProtocol != nullptr; }
     // Changes whenever the connection is made or dropped: a holder of the old
@@ -64,7 +70,7 @@ public:
 
 private:
     // InitCommObject and the device checks of one connect attempt.
-    bool TryConnect(CSetupProtokoll& protocol);
+    CSteps<bool> TryConnect(CSetupProtokoll& protocol);
 
     CServices& m_services;
     SerialBackendFactory m_factory;
