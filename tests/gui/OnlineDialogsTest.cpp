@@ -17,6 +17,7 @@
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
 #include "comm/transfer/CDeviceConnection.h"
+#include "comm/transfer/COnlineAccess.h"
 #include "online/CAbgleichDlg.h"
 #include "online/CDeviceStatusDlg.h"
 #include "online/COnlineDlg.h"
@@ -106,7 +107,7 @@ TEST_F(OnlineDialogsTest, OnlineWindowShowsWhatTheCommandLinePrints)
     profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
     profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
     ASSERT_TRUE(connection.Connect(1));
-    COnlineDlg dlg(services, connection.GetProtocol());
+    COnlineDlg dlg(services, connection);
     EXPECT_EQ(dlg.ValueText(), QStringLiteral("? ? ?"));
     ASSERT_TRUE(dlg.IsPolling());
     dlg.OnTick();
@@ -124,6 +125,44 @@ TEST_F(OnlineDialogsTest, OnlineWindowShowsWhatTheCommandLinePrints)
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
+TEST_F(OnlineDialogsTest, WindowsKeepOffTheConnectionWhileItIsHeldElsewhere)
+{
+    Connect({ "--swing", "0", "--temp", "42.5" });
+    auto frames = [&] {
+        std::ifstream in(sim.LogFile());
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line))
+            n += line.find(" rx ") != std::string::npos;
+        return n;
+    };
+    COnlineDlg dlg(services, connection);
+    ASSERT_TRUE(dlg.IsPolling());
+    dlg.show();
+    COnlineAccess access(connection, connection.GetProtocol());
+
+    // A transfer (or an automation call) holds the connection: nothing is sent,
+    // the window waits for its next turn instead of closing.
+    ASSERT_TRUE(connection.TryBeginBusy(CDeviceConnection::kTransfer));
+    const int before = frames();
+    dlg.OnTick();
+    uint16_t value = 7;
+    EXPECT_FALSE(access.ReadWord(64, value));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(access.WriteWord(7, 100));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.ValueText(), QStringLiteral("? ? ?"));
+    EXPECT_EQ(frames(), before);
+    EXPECT_TRUE(dlg.IsPolling());
+
+    connection.EndBusy();
+    dlg.OnTick();
+    EXPECT_EQ(dlg.ValueText(), QStringLiteral("42.5"));
+    EXPECT_TRUE(access.ReadWord(64, value));
+    EXPECT_GT(frames(), before);
+    EXPECT_FALSE(connection.IsBusy());
+}
+
 TEST_F(OnlineDialogsTest, StateMonitorShowsEachOfItsTexts)
 {
     const struct {
@@ -137,7 +176,7 @@ TEST_F(OnlineDialogsTest, StateMonitorShowsEachOfItsTexts)
     };
     for (const auto& c : cases) {
         Connect(c.args);
-        CDeviceStatusDlg dlg(services, connection.GetProtocol());
+        CDeviceStatusDlg dlg(services, connection);
         EXPECT_EQ(dlg.StateText(), QStringLiteral("? ? ?"));
         ASSERT_TRUE(dlg.IsPolling());
         dlg.OnTick();

@@ -5,7 +5,8 @@
 #include <QLabel>
 
 #include "comm/CSetupProtokoll.h"
-#include "comm/CWertZugriff.h"
+#include "comm/transfer/CDeviceConnection.h"
+#include "comm/transfer/COnlineAccess.h"
 #include "online/OnlineText.h"
 
 using online::Txt;
@@ -14,11 +15,12 @@ namespace {
 enum : unsigned { IDS_TITLE = 22402, IDS_CLOSE = 22407 };
 }
 
-CDeviceStatusDlg::CDeviceStatusDlg(CServices& services, CSetupProtokoll* protocol, QWidget* parent)
+CDeviceStatusDlg::CDeviceStatusDlg(CServices& services, CDeviceConnection& connection, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
 {
-    m_pAccess = std::make_unique<CWertZugriff>(protocol);
+    CSetupProtokoll* protocol = connection.GetProtocol();
+    m_pAccess = std::make_unique<COnlineAccess>(connection, protocol);
     if (protocol)
         protocol->SetOwner(nullptr);
 
@@ -56,6 +58,11 @@ void CDeviceStatusDlg::OnTick()
     m_timer.stop();
     if (!m_state.IsStarted())
         return;
+    if (m_pAccess->IsBusy()) {
+        // The connection is held by a transfer or an automation call: next turn.
+        m_timer.start();
+        return;
+    }
     m_activity->setText(QStringLiteral("@"));
     m_activity->repaint();
     if (m_state.OnTick(*m_pAccess) == CGeraeteZustand::Tick::Ended) {

@@ -8,7 +8,8 @@
 
 class QLabel;
 class CSetupProtokoll;
-class CWertZugriff;
+class CDeviceConnection;
+class COnlineAccess;
 struct CServices;
 
 // The device state monitor: one of four state texts in large bold letters,
@@ -18,7 +19,7 @@ class CDeviceStatusDlg : public QDialog {
 public:
     static constexpr int kTemplate = 1588;
 
-    CDeviceStatusDlg(CServices& services, CSetupProtokoll* protocol, QWidget* parent = nullptr);
+    CDeviceStatusDlg(CServices& services, CDeviceConnection& connection, QWidget* parent = nullptr);
     ~CDeviceStatusDlg() override;
 
     bool IsPolling() const { return m_timer.isActive(); }
@@ -29,7 +30,7 @@ public slots:
 
 private:
     CServices& m_services;
-    std::unique_ptr<CWertZugriff> m_pAccess;
+    std::unique_ptr<COnlineAccess> m_pAccess;
     CGeraeteZustand m_state;
     QTimer m_timer;
     QLabel* m_text;

@@ -6,7 +6,8 @@
 #include <QPushButton>
 
 #include "comm/CSetupProtokoll.h"
-#include "comm/CWertZugriff.h"
+#include "comm/transfer/CDeviceConnection.h"
+#include "comm/transfer/COnlineAccess.h"
 #include "online/OnlineText.h"
 
 using online::Txt;
@@ -15,16 +16,16 @@ namespace {
 enum : unsigned { IDS_TITLE = 22401, IDS_VALUE = 21430, IDS_CLOSE = 22407 };
 }
 
-COnlineDlg::COnlineDlg(CServices& services, CSetupProtokoll* protocol, QWidget* parent)
+COnlineDlg::COnlineDlg(CServices& services, CDeviceConnection& connection, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
-    , m_pProtocol(protocol)
+    , m_pProtocol(connection.GetProtocol())
     , m_measuring(services)
 {
     // Messages off while the window talks to the transmitter; no transfer progress.
-    m_pAccess = std::make_unique<CWertZugriff>(protocol);
-    if (protocol)
-        protocol->SetOwner(nullptr);
+    m_pAccess = std::make_unique<COnlineAccess>(connection, m_pProtocol);
+    if (m_pProtocol)
+        m_pProtocol->SetOwner(nullptr);
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -77,6 +78,11 @@ void COnlineDlg::OnTick()
     m_timer.stop();
     if (!m_measuring.IsStarted())
         return;
+    if (m_pAccess->IsBusy()) {
+        // The connection is held by a transfer or an automation call: next turn.
+        m_timer.start();
+        return;
+    }
     m_activity->setText(QStringLiteral("@"));
     m_activity->repaint();
     if (!m_measuring.Tick(*m_pAccess)) {

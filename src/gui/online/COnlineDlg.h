@@ -8,7 +8,8 @@
 
 class QLabel;
 class CSetupProtokoll;
-class CWertZugriff;
+class CDeviceConnection;
+class COnlineAccess;
 struct CServices;
 
 // The online measurement window: the measured value in large digits with its
@@ -18,7 +19,7 @@ class COnlineDlg : public QDialog {
 public:
     static constexpr int kTemplate = 223;
 
-    COnlineDlg(CServices& services, CSetupProtokoll* protocol, QWidget* parent = nullptr);
+    COnlineDlg(CServices& services, CDeviceConnection& connection, QWidget* parent = nullptr);
     ~COnlineDlg() override;
 
     bool IsPolling() const { return m_timer.isActive(); }
@@ -36,7 +37,7 @@ private:
 
     CServices& m_services;
     CSetupProtokoll* m_pProtocol;
-    std::unique_ptr<CWertZugriff> m_pAccess;
+    std::unique_ptr<COnlineAccess> m_pAccess;
     COnlineMessung m_measuring;
     QTimer m_timer;
     QLabel* m_value;

@@ -23,7 +23,7 @@ void OnlineMeasurement(CServices& services, CDeviceConnection& connection, QWidg
 {
     if (!ConnectionChecks(connection))
         return;
-    COnlineDlg dlg(services, connection.GetProtocol(), parent);
+    COnlineDlg dlg(services, connection, parent);
     dlg.exec();
 }
 
@@ -31,7 +31,7 @@ void DeviceState(CServices& services, CDeviceConnection& connection, QWidget* pa
 {
     if (!ConnectionChecks(connection))
         return;
-    CDeviceStatusDlg dlg(services, connection.GetProtocol(), parent);
+    CDeviceStatusDlg dlg(services, connection, parent);
     dlg.exec();
 }
 
