@@ -74,3 +74,15 @@ TEST_F(TransferDlgTest, CancelAnsweredYesLeavesTheDocumentAsItWas)
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_FALSE(m_app->Core().IsBusy());
 }
+
+TEST_F(TransferDlgTest, NewSetupFromTheTransmitterWhenNoDocumentIsOpen)
+{
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_FILE_CLOSE_ALL));
+    ASSERT_TRUE(m_app->Core().Documents().empty());
+    EXPECT_EQ(m_app->Frame()->MenuResource(), 1004u);
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_DOC_RECEIVE));
+    ASSERT_EQ(m_app->Core().Documents().size(), 1u);
+    EXPECT_TRUE(Doc().IsFromDevice());
+    EXPECT_EQ(m_ui.LastText(), "Das Setup wurde erfolgreich aus dem Messumformer gelesen.");
+    EXPECT_EQ(m_app->Frame()->MenuResource(), 1003u);
+}
