@@ -194,6 +194,29 @@ int OpenFolder(const std::string& folder, int& err)
     return dir;
 }
 
+// Moves from over to in dir unless something is there (errno EEXIST):
+// atomically by the file system, or by a hard link where renameat2 is not
+// supported; only where neither is (FAT) the check and the move are two steps.
+bool RenameNoReplace(int dir, const std::string& from, const std::string& to)
+{
+    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) == 0) {
+        ::unlinkat(dir, from.c_str(), 0);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    struct stat st { };
+    if (::fstatat(dir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0;
+}
+
 } // namespace
 
 bool SafeFile::ResolveTarget(const std::string& path, std::string& target, int& err)
@@ -256,6 +279,23 @@ bool SafeFile::Write(const std::string& path, const std::vector<uint8_t>& data, 
 
 bool SafeFile::Write(const std::string& path, std::string_view data, int& err)
 {
+    return WriteTarget(path, data, true, err);
+}
+
+bool SafeFile::WriteNew(const std::string& path, const std::vector<uint8_t>& data, int& err)
+{
+    return WriteTarget(
+        path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), false, err);
+}
+
+bool SafeFile::WriteTarget(const std::string& path, std::string_view data, bool replace, int& err)
+{
+    struct stat named { };
+    if (!replace && ::lstat(path.c_str(), &named) == 0) {
+        // A link is taken too, even one that points nowhere.
+        err = EEXIST;
+        return false;
+    }
     TargetParts parts;
     if (!SplitTarget(path, parts, err))
         return false;
@@ -266,6 +306,10 @@ bool SafeFile::Write(const std::string& path, std::string_view data, int& err)
     bool exists = ::fstatat(dir.get(), parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) {
         err = errno;
+        return false;
+    }
+    if (exists && !replace) {
+        err = EEXIST;
         return false;
     }
     if (exists && !CheckEntry(dir.get(), parts.name, st, err))
@@ -286,7 +330,9 @@ bool SafeFile::Write(const std::string& path, std::string_view data, int& err)
             ok = false;
     }
     ok = ok && WriteAll(fd.get(), data.data(), data.size()) && ::fsync(fd.get()) == 0;
-    ok = ok && ::renameat(dir.get(), tmp.c_str(), dir.get(), parts.name.c_str()) == 0;
+    ok = ok
+        && (replace ? ::renameat(dir.get(), tmp.c_str(), dir.get(), parts.name.c_str()) == 0
+                    : RenameNoReplace(dir.get(), tmp, parts.name));
     if (!ok) {
         err = errno;
         ::unlinkat(dir.get(), tmp.c_str(), 0);

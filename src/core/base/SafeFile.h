@@ -27,6 +27,9 @@ public:
 
     static bool Write(const std::string& path, std::string_view data, int& err);
     static bool Write(const std::string& path, const std::vector<uint8_t>& data, int& err);
+    // As Write, but never replaces anything: EEXIST when a file, link or
+    // folder is under path, also one that appeared while writing.
+    static bool WriteNew(const std::string& path, const std::vector<uint8_t>& data, int& err);
 
     // Descriptor of a regular file opened for reading, or -1 with err set.
     static int OpenForReading(const std::string& path, int& err);
@@ -46,4 +49,7 @@ public:
     static std::string TempPrefix(std::string_view name);
     // The system's text for an errno value.
     static std::string Reason(int err);
+
+private:
+    static bool WriteTarget(const std::string& path, std::string_view data, bool replace, int& err);
 };

@@ -263,9 +263,14 @@ bool OrSetup_482_Doc::OnOpenDocument(const std::string& path)
 
 bool OrSetup_482_Doc::OnSaveDocument(const std::string& path, bool reportErrors)
 {
+    return Save(path, reportErrors, true);
+}
+
+bool OrSetup_482_Doc::Save(const std::string& path, bool reportErrors, bool replace)
+{
     std::vector<uint8_t> data = SaveToBytes(path);
     int err = 0;
-    if (!SafeFile::Write(path, data, err)) {
+    if (!(replace ? SafeFile::Write(path, data, err) : SafeFile::WriteNew(path, data, err))) {
         if (reportErrors)
             ReportFileError(path, err, true);
         return false;
@@ -341,7 +346,8 @@ bool OrSetup_482_Doc::OnLibrarySave()
             return false;
         }
     }
-    if (!OnSaveDocument(path))
+    // A library name is new: a file that took it meanwhile is never saved over.
+    if (!Save(path, true, path == m_strPathName))
         return false;
     if (path != m_strPathName) {
         SetOrigin(false, false, true);

@@ -139,6 +139,8 @@ public:
 
 private:
     void SetOrigin(bool isNew, bool fromDevice, bool fromFile);
+    // OnSaveDocument; replace false refuses (EEXIST) to save over anything.
+    bool Save(const std::string& path, bool reportErrors, bool replace);
     void ReportFileError(const std::string& path, int err, bool saving);
     std::pair<std::string, bool> MenuText(unsigned firstId, int count, const COrvaObj* top) const;
     std::string AppName() const;

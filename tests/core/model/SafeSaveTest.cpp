@@ -21,6 +21,7 @@
 #include "model/CKonfigParamData.h"
 #include "model/CTagNrKopf.h"
 #include "model/OrSetup_482_Doc.h"
+#include "model/SetupDocHost.h"
 
 namespace fs = std::filesystem;
 
@@ -347,4 +348,43 @@ TEST(SafeSave, HexDumpGoesThroughTheSameWrite)
         "Konnte HexDumpFile nicht zum Speichern öffnen!\n" + folder.File("b") + ".BIN\n<22192><22194>");
     EXPECT_EQ(folder.Entries(),
         (std::set<std::string> { "a.736:f", "a.BIN:l", "b.736:f", "b.BIN:p", "real.BIN:f" }));
+}
+
+TEST(SafeSave, LibraryNamesAreNeverSavedOver)
+{
+    Folder folder;
+    const std::vector<uint8_t> data { 1, 2, 3 };
+    int err = 0;
+    ASSERT_TRUE(SafeFile::WriteNew(folder.File("n.736"), data, err));
+    EXPECT_EQ(ReadBytes(folder.File("n.736")), data);
+    WriteBytes(folder.File("$$0001.736"), kOld);
+    fs::create_symlink(folder.path / "weg.736", folder.path / "link.736");
+    for (const char* taken : { "n.736", "$$0001.736", "link.736" }) {
+        EXPECT_FALSE(SafeFile::WriteNew(folder.File(taken), kOld, err)) << taken;
+        EXPECT_EQ(err, EEXIST) << taken;
+    }
+    EXPECT_EQ(ReadBytes(folder.File("n.736")), data);
+    EXPECT_EQ(folder.Entries(), (std::set<std::string> { "n.736:f", "$$0001.736:f", "link.736:l" }));
+
+    // The library save of a document whose proposed name was taken meanwhile.
+    struct Host : SetupDocHost {
+        std::string path;
+        bool PromptLibrarySave(std::string& out) override
+        {
+            out = path;
+            return true;
+        }
+    } host;
+    host.path = folder.File("$$0001.736");
+    ModelTestEnv env;
+    OrSetup_482_Doc doc(env.services, &host);
+    doc.OnNewDocument();
+    EXPECT_FALSE(doc.OnLibrarySave());
+    EXPECT_EQ(ReadBytes(host.path), kOld);
+    EXPECT_EQ(doc.GetPathName(), "");
+    host.path = folder.File("$$0002.736");
+    ASSERT_TRUE(doc.OnLibrarySave());
+    EXPECT_EQ(ReadBytes(host.path), doc.SaveToBytes());
+    // Its own file again is saved over.
+    EXPECT_TRUE(doc.OnLibrarySave());
 }
