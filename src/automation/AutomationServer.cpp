@@ -259,7 +259,7 @@ void AutomationServer::OnBusyChanged(bool busy)
 
 void AutomationServer::CheckEnd()
 {
-    if (m_bEnding || !m_app.IsAutomated() || m_app.IsUserControl() || ReferenceCount() > 0)
+    if (m_bEnding || m_app.IsUserControl() || ReferenceCount() > 0)
         return;
     EndProgram();
 }

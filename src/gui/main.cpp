@@ -62,6 +62,7 @@ int main(int argc, char** argv)
         });
         return true;
     };
+    hooks.references = [&] { return server ? server->ReferenceCount() : 0; };
     hooks.registerServer = [](const std::string& program) {
         return AutomationRegistration().Register(QString::fromStdString(program));
     };

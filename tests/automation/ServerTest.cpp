@@ -97,11 +97,17 @@ TEST_F(ServerTest, AClientReleasesOnlyWhatItHoldsAndTheLastReleaseEndsAnAutomati
     EXPECT_TRUE(app->AppObjects().empty());
 }
 
-TEST_F(ServerTest, AUserRunStaysWhenTheLastReferenceGoes)
+TEST_F(ServerTest, AUserRunStaysWhenTheLastReferenceGoesUnlessItsWindowWasClosed)
 {
-    const QString path = Create(client, AutomationServer::kApplicationName);
+    QString path = Create(client, AutomationServer::kApplicationName);
     EXPECT_EQ(App(client, path, QStringLiteral("Release")).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(quits, 0);
+
+    // The user closed the main window while a client held an object.
+    path = Create(client, AutomationServer::kApplicationName);
+    app->SetUserControl(false);
+    EXPECT_EQ(App(client, path, QStringLiteral("Release")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(ServerTest, AClientLeavingTheBusReleasesItsObjectsAndItsFactoryDocumentCloses)

@@ -54,6 +54,26 @@ TEST_F(AppFixture, FileArgumentOpensItWithoutSplashAndWithNormalAccess)
     EXPECT_FALSE(m_app->Frame()->windowIcon().isNull());
 }
 
+TEST_F(AppFixture, ClosingTheWindowWhileAutomationClientsHoldObjectsOnlyHidesIt)
+{
+    int references = 1;
+    m_hooks.references = [&] { return references; };
+    ASSERT_EQ(Start({ MakeSetupFile(QStringLiteral("held.736")) }), -1);
+    ASSERT_TRUE(m_app->Frame()->isVisible());
+    EXPECT_TRUE(m_app->Core().IsUserControl());
+
+    EXPECT_FALSE(m_app->Frame()->close());
+    EXPECT_FALSE(m_app->Frame()->isVisible());
+    EXPECT_TRUE(m_app->Core().Documents().empty());
+    EXPECT_FALSE(m_app->Core().IsShowUI());
+    // Out of the user's control: the program ends with the clients' last release.
+    EXPECT_FALSE(m_app->Core().IsUserControl());
+
+    references = 0;
+    m_app->Frame()->show();
+    EXPECT_TRUE(m_app->Frame()->close());
+}
+
 TEST_F(AppFixture, AutomationStartIsHiddenSilentAndExtended)
 {
     int started = 0;

@@ -446,7 +446,7 @@ void CSetupAppCore::ApplyStartOptions(const CStartOptions& options)
 {
     m_bShowUI = true;
     if (options.automated) {
-        m_bAutomated = true;
+        SetAutomated(true);
         SetSilent(true);
         m_bShowUI = false;
         m_bExtendedAccess = true;

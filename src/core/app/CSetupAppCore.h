@@ -127,9 +127,16 @@ public:
     bool IsShowUI() const { return m_bShowUI; }
     void SetShowUI(bool show) { m_bShowUI = show; }
     bool IsAutomated() const { return m_bAutomated; }
-    void SetAutomated(bool automated) { m_bAutomated = automated; }
-    // The user took over a run started for automation (created or opened a
-    // document in the shown window): it no longer ends with its last client.
+    // Started for automation: not under the user's control.
+    void SetAutomated(bool automated)
+    {
+        m_bAutomated = automated;
+        m_bUserControl = !automated;
+    }
+    // The user controls the program: started it, or took over a run started
+    // for automation (created or opened a document in the shown window). A
+    // program out of the user's control ends with its last automation client;
+    // closing the main window while clients hold objects gives control back.
     bool IsUserControl() const { return m_bUserControl; }
     void SetUserControl(bool user) { m_bUserControl = user; }
     bool IsExtendedAccess() const { return m_bExtendedAccess; }
@@ -188,7 +195,7 @@ private:
     bool m_bQuitPending = false;
     bool m_bShowUI = false;
     bool m_bAutomated = false;
-    bool m_bUserControl = false;
+    bool m_bUserControl = true;
     bool m_bExtendedAccess = false;
 };
 

@@ -14,6 +14,9 @@ struct AutomationHooks {
     // stays hidden until a client shows it) false ends the program with a
     // failure status; a run the user started goes on without the server.
     std::function<bool(CSetupApp& app)> startServer;
+    // References automation clients hold on the program's objects (none
+    // without the server): closing the main window then only hides it.
+    std::function<int()> references;
     // "/REGSERVER": install the activation files; programPath is the executable.
     std::function<bool(const std::string& programPath)> registerServer;
     // "/UNREGSERVER": remove them (the settings tree is removed by the shell).

@@ -289,7 +289,18 @@ bool CSetupApp::CloseMainFrame()
         return false;
     if (!m_core->SaveAllModified())
         return false;
-    return m_core->CloseAll();
+    if (!m_core->CloseAll())
+        return false;
+    if (m_options.hooks && m_options.hooks->references && m_options.hooks->references() > 0) {
+        // Automation clients still hold objects: the program goes on hidden,
+        // out of the user's control, and ends with their last release.
+        m_frame->SavePlacement();
+        m_frame->hide();
+        m_core->SetShowUI(false);
+        m_core->SetUserControl(false);
+        return false;
+    }
+    return true;
 }
 
 void CSetupApp::OnQuitReady()
