@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -99,6 +100,38 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+    // Writes a new setup a.736, then for each case a copy of it as b.736 with settings
+    // the input dialog would not let through written into the configuration block,
+    // and calls check with the case's name and the bytes of b.736.
+    void ForEachRefusedSetup(const std::function<void(const char*, const std::string&)>& check)
+    {
+        ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+        std::string block;
+        for (const auto& b : Dump("a.736")["configuration"].toObject()["raw"].toArray())
+            block += static_cast<char>(b.toInt());
+        const std::string original = ReadAll(dir / "a.736");
+        const std::size_t at = original.find(block);
+        ASSERT_NE(at, std::string::npos);
+        const struct {
+            const char* name;
+            std::vector<std::pair<std::size_t, unsigned char>> bytes;
+        } cases[] = {
+            { "customer linearization without points", { { 1, 0x0F } } },
+            { "Pt1000 -200..850 degC, gain overflow",
+                { { 1, 0x03 }, { 34, 0x30 }, { 35, 0xF8 }, { 36, 0x34 }, { 37, 0x21 } } },
+        };
+        for (const auto& c : cases) {
+            std::string patched = original;
+            for (auto [offset, value] : c.bytes)
+                patched[at + offset] = static_cast<char>(value);
+            {
+                std::ofstream out(dir / "b.736", std::ios::binary);
+                out << patched;
+            }
+            check(c.name, patched);
+        }
+    }
 
     fs::path dir;
     std::string program = std::string(K11_BIN_DIR) + "/k11ctl";
@@ -342,36 +375,13 @@ TEST_F(K11ctlTest, EverySaveWritesTheCalibrationFileWhenSwitchedOn)
 // cannot be read is a file failure. Neither writes the file.
 TEST_F(K11ctlTest, ComputationRefusalAndSensorTableFailureExitCodes)
 {
-    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
-    std::string block;
-    for (const auto& b : Dump("a.736")["configuration"].toObject()["raw"].toArray())
-        block += static_cast<char>(b.toInt());
-    const std::string original = ReadAll(dir / "a.736");
-    const std::size_t at = original.find(block);
-    ASSERT_NE(at, std::string::npos);
-
-    // Settings the input dialog would not let through, written into the block.
-    const struct {
-        const char* name;
-        std::vector<std::pair<std::size_t, unsigned char>> bytes;
-    } cases[] = {
-        { "customer linearization without points", { { 1, 0x0F } } },
-        { "Pt1000 -200..850 degC, gain overflow",
-            { { 1, 0x03 }, { 34, 0x30 }, { 35, 0xF8 }, { 36, 0x34 }, { 37, 0x21 } } },
-    };
-    for (const auto& c : cases) {
-        std::string patched = original;
-        for (auto [offset, value] : c.bytes)
-            patched[at + offset] = static_cast<char>(value);
-        {
-            std::ofstream out(dir / "b.736", std::ios::binary);
-            out << patched;
-        }
+    ASSERT_NO_FATAL_FAILURE(ForEachRefusedSetup([&](const char* name, const std::string& patched) {
         Result r = Run({ "compute", "b.736" });
-        EXPECT_EQ(r.code, 2) << c.name;
-        EXPECT_FALSE(r.err.empty()) << c.name;
-        EXPECT_EQ(ReadAll(dir / "b.736"), patched) << c.name;
-    }
+        EXPECT_EQ(r.code, 2) << name;
+        EXPECT_FALSE(r.err.empty()) << name;
+        EXPECT_EQ(ReadAll(dir / "b.736"), patched) << name;
+    }));
+    const std::string original = ReadAll(dir / "a.736");
 
     // The program without its sensor table.
     fs::create_directories(dir / "bin");
@@ -531,34 +541,12 @@ TEST_F(K11ctlTest, SendRefusedByTheComputationExitsWithTwo)
 {
     SimProcess sim;
     ASSERT_TRUE(sim.Start(K11_BIN_DIR));
-    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
-    std::string block;
-    for (const auto& b : Dump("a.736")["configuration"].toObject()["raw"].toArray())
-        block += static_cast<char>(b.toInt());
-    const std::string original = ReadAll(dir / "a.736");
-    const std::size_t at = original.find(block);
-    ASSERT_NE(at, std::string::npos);
-    const struct {
-        const char* name;
-        std::vector<std::pair<std::size_t, unsigned char>> bytes;
-    } cases[] = {
-        { "customer linearization without points", { { 1, 0x0F } } },
-        { "Pt1000 -200..850 degC, gain overflow",
-            { { 1, 0x03 }, { 34, 0x30 }, { 35, 0xF8 }, { 36, 0x34 }, { 37, 0x21 } } },
-    };
-    for (const auto& c : cases) {
-        std::string patched = original;
-        for (auto [offset, value] : c.bytes)
-            patched[at + offset] = static_cast<char>(value);
-        {
-            std::ofstream out(dir / "b.736", std::ios::binary);
-            out << patched;
-        }
-        EXPECT_EQ(Run({ "compute", "b.736" }).code, 2) << c.name;
+    ASSERT_NO_FATAL_FAILURE(ForEachRefusedSetup([&](const char* name, const std::string&) {
+        EXPECT_EQ(Run({ "compute", "b.736" }).code, 2) << name;
         Result r = Run({ "send", "b.736", "--port", sim.Link() });
-        EXPECT_EQ(r.code, 2) << c.name << ": " << r.err;
-        EXPECT_FALSE(r.err.empty()) << c.name;
-    }
+        EXPECT_EQ(r.code, 2) << name << ": " << r.err;
+        EXPECT_FALSE(r.err.empty()) << name;
+    }));
     EXPECT_EQ(Run({ "send", "a.736", "--port", sim.Link() }).code, 0);
 }
 
