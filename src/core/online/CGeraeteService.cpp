@@ -287,6 +287,34 @@ ServiceTask CGeraeteService::AdjustOutput(int point, bool automatic)
         co_yield FailureMessage(IDS_OUTPUT_FAILED, IDS_OUTPUT_FAILED_CAPTION);
 }
 
+ServiceTask CGeraeteService::TakeSamples(
+    unsigned text, std::function<bool(int32_t)> accept, double& sum, int32_t& last)
+{
+    co_yield Status("");
+    for (int i = 1; i <= kSamples && m_bOk; ++i) {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            uint32_t v = 0;
+            m_bOk = m_access.ReadLong(kWordReading, v);
+            if (!m_bOk)
+                v = 0;
+            last = static_cast<int32_t>(v);
+            co_yield Status(
+                std::to_string(i) + ". " + m_services.LoadResString(text) + "\n" + std::to_string(last));
+            if (!m_bOk)
+                break;
+            if (accept(last)) {
+                sum += last;
+                break;
+            }
+            if (attempt + 1 < kAttempts)
+                co_yield Wait(kRetryMs);
+        }
+        if (m_bOk)
+            co_yield Wait(kSampleMs);
+    }
+    co_yield Request(ServiceRequest::Kind::StatusClose);
+}
+
 ServiceTask CGeraeteService::CalibrateInput(int reference, bool automatic)
 {
     const InputReference& ref = kInputReferences[reference ? 1 : 0];
@@ -323,33 +351,22 @@ ServiceTask CGeraeteService::CalibrateInput(int reference, bool automatic)
             if (c.result == IDABORT || !m_check())
                 break;
 
-            // First measurement: ten samples, up to three readings each.
+            // First measurement: samples within the tolerance around the reference.
             double sum = 0;
             int32_t last = 0;
-            co_yield Status("");
-            for (int i = 1; i <= kSamples && m_bOk; ++i) {
-                for (int attempt = 0; attempt < kAttempts; ++attempt) {
-                    uint32_t v = 0;
-                    m_bOk = m_access.ReadLong(kWordReading, v);
-                    if (!m_bOk)
-                        v = 0;
-                    last = static_cast<int32_t>(v);
-                    co_yield Status(std::to_string(i) + ". " + m_services.LoadResString(IDS_MEASUREMENT)
-                        + "\n" + std::to_string(last));
-                    if (!m_bOk)
-                        break;
-                    const double x = last * 0.001 * s;
-                    if (R - R * t <= x && x <= R * (1 + t)) {
-                        sum += last;
-                        break;
-                    }
-                    if (attempt + 1 < kAttempts)
-                        co_yield Wait(kRetryMs);
-                }
-                if (m_bOk)
-                    co_yield Wait(kSampleMs);
+            ServiceTask first = TakeSamples(
+                IDS_MEASUREMENT,
+                [&](int32_t v) {
+                    const double x = v * 0.001 * s;
+                    return R - R * t <= x && x <= R * (1 + t);
+                },
+                sum, last);
+            for (ServiceAnswer a;;) {
+                const ServiceRequest& q = first.Resume(a);
+                if (first.IsDone())
+                    break;
+                a = co_yield q;
             }
-            co_yield Request(ServiceRequest::Kind::StatusClose);
             if (!m_bOk)
                 break;
 
@@ -374,30 +391,20 @@ ServiceTask CGeraeteService::CalibrateInput(int reference, bool automatic)
             if (c.result == IDABORT || !m_check())
                 break;
             sum = 0;
-            co_yield Status("");
-            for (int i = 1; i <= kSamples && m_bOk; ++i) {
-                for (int attempt = 0; attempt < kAttempts; ++attempt) {
-                    uint32_t v = 0;
-                    m_bOk = m_access.ReadLong(kWordReading, v);
-                    if (!m_bOk)
-                        v = 0;
-                    const auto sv = static_cast<int32_t>(v);
-                    co_yield Status(std::to_string(i) + ". "
-                        + m_services.LoadResString(IDS_VERIFY_MEASUREMENT) + "\n" + std::to_string(sv));
-                    if (!m_bOk)
-                        break;
-                    const double x = (sv / 1000) * s;
-                    if (s * P - R * t <= x && x <= s * N + R * t) {
-                        sum += sv;
-                        break;
-                    }
-                    if (attempt + 1 < kAttempts)
-                        co_yield Wait(kRetryMs);
-                }
-                if (m_bOk)
-                    co_yield Wait(kSampleMs);
+            int32_t lastVerified = 0;
+            ServiceTask verify = TakeSamples(
+                IDS_VERIFY_MEASUREMENT,
+                [&](int32_t v) {
+                    const double x = (v / 1000) * s;
+                    return s * P - R * t <= x && x <= s * N + R * t;
+                },
+                sum, lastVerified);
+            for (ServiceAnswer a;;) {
+                const ServiceRequest& q = verify.Resume(a);
+                if (verify.IsDone())
+                    break;
+                a = co_yield q;
             }
-            co_yield Request(ServiceRequest::Kind::StatusClose);
             if (!m_bOk)
                 break;
             ServiceRequest r = Request(ServiceRequest::Kind::VerifyResult);

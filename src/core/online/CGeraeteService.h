@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,12 @@ private:
     // Writes a word the procedure changed back to what it was, the device
     // check first; a failure is remembered for the closing message.
     bool WriteBack(const InputReference* ref, uint8_t word, uint32_t old);
+    // Ten samples of the reading (word 64), each read up to three times until
+    // `accept` takes it: accepted values are added to `sum`, `last` is the
+    // latest read. The status window names each with text `text`; a failed
+    // read ends the sampling with IsOk() false. Run from a procedure, which
+    // passes its requests on.
+    ServiceTask TakeSamples(unsigned text, std::function<bool(int32_t)> accept, double& sum, int32_t& last);
     ServiceRequest FailureMessage(unsigned text, unsigned caption) const;
     ServiceRequest Message(unsigned text, unsigned caption, unsigned icon) const;
 
