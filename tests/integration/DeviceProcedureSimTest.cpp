@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 
+#include "ProcedureDriver.h"
 #include "TransferFixture.h"
 #include "comm/CWertZugriff.h"
 #include "online/CAusgangsSimulation.h"
@@ -96,21 +96,6 @@ protected:
         auto mem = fresh.Memory();
         mem.resize(64);
         return mem;
-    }
-
-    std::vector<ServiceRequest> Drive(
-        ServiceTask task, const std::function<ServiceAnswer(const ServiceRequest&)>& answer)
-    {
-        std::vector<ServiceRequest> seen;
-        ServiceAnswer a;
-        for (;;) {
-            const ServiceRequest& r = task.Resume(a);
-            if (r.kind == Kind::Done)
-                break;
-            seen.push_back(r);
-            a = answer(r);
-        }
-        return seen;
     }
 
     DeviceCheck check = [this] { return connection.CheckDevice(); };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FakeAccess.h"
+#include "ProcedureDriver.h"
 #include "base/Interaction.h"
 #include "base/MemProfile.h"
 #include "base/Services.h"
@@ -27,21 +28,6 @@ struct ProcedureTest : ::testing::Test {
             { 13, 2296 }, { 14, 23411 } };
     }
 
-    // Runs a procedure to its end; `answer` gives each request's answer.
-    std::vector<ServiceRequest> Drive(
-        ServiceTask task, const std::function<ServiceAnswer(const ServiceRequest&)>& answer)
-    {
-        std::vector<ServiceRequest> seen;
-        ServiceAnswer a;
-        for (;;) {
-            const ServiceRequest& r = task.Resume(a);
-            if (r.kind == Kind::Done)
-                break;
-            seen.push_back(r);
-            a = answer(r);
-        }
-        return seen;
-    }
     static const ServiceRequest* Find(const std::vector<ServiceRequest>& seen, Kind kind)
     {
         auto it
