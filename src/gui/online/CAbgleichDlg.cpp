@@ -8,7 +8,6 @@
 #include <QSpinBox>
 
 #include "base/Interaction.h"
-#include "comm/CSetupProtokoll.h"
 #include "comm/CWertZugriff.h"
 #include "comm/transfer/CDeviceConnection.h"
 #include "online/OnlineText.h"
@@ -53,9 +52,7 @@ CAbgleichDlg::CAbgleichDlg(CServices& services, CDeviceConnection& connection, Q
     , m_services(services)
 {
     CSetupProtokoll* protocol = connection.GetProtocol();
-    m_pAccess = std::make_unique<CWertZugriff>(protocol);
-    if (protocol)
-        protocol->SetOwner(nullptr);
+    m_pAccess = online::MakeWordAccess(protocol);
     m_pTrim = std::make_unique<CAusgangsTrimm>(*m_pAccess, online::MakeDeviceCheck(connection, protocol));
 
     setWindowTitle(Txt(services, IDS_TITLE));

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CDeviceConnection.h"
 #include "comm/transfer/COnlineAccess.h"
 #include "online/OnlineText.h"
@@ -20,9 +19,7 @@ CDeviceStatusDlg::CDeviceStatusDlg(CServices& services, CDeviceConnection& conne
     , m_services(services)
 {
     CSetupProtokoll* protocol = connection.GetProtocol();
-    m_pAccess = std::make_unique<COnlineAccess>(connection, protocol);
-    if (protocol)
-        protocol->SetOwner(nullptr);
+    m_pAccess = online::MakePollingAccess(connection, protocol);
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -58,21 +55,15 @@ void CDeviceStatusDlg::OnTick()
     m_timer.stop();
     if (!m_state.IsStarted())
         return;
-    if (m_pAccess->IsBusy()) {
-        // The connection is held by a transfer or an automation call: next turn.
-        m_timer.start();
-        return;
-    }
-    m_activity->setText(QStringLiteral("@"));
-    m_activity->repaint();
-    if (m_state.OnTick(*m_pAccess) == CGeraeteZustand::Tick::Ended) {
+    const bool polling = online::PollTurn(*m_pAccess, m_timer, *m_activity, [this] {
+        if (m_state.OnTick(*m_pAccess) == CGeraeteZustand::Tick::Ended)
+            return false;
+        if (m_state.GetTextId())
+            m_text->setText(Txt(m_services, m_state.GetTextId()));
+        return true;
+    });
+    if (!polling)
         reject();
-        return;
-    }
-    if (m_state.GetTextId())
-        m_text->setText(Txt(m_services, m_state.GetTextId()));
-    m_activity->clear();
-    m_timer.start();
 }
 
 QString CDeviceStatusDlg::StateText() const

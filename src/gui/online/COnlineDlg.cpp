@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CDeviceConnection.h"
 #include "comm/transfer/COnlineAccess.h"
 #include "online/OnlineText.h"
@@ -23,9 +22,7 @@ COnlineDlg::COnlineDlg(CServices& services, CDeviceConnection& connection, QWidg
     , m_measuring(services)
 {
     // Messages off while the window talks to the transmitter; no transfer progress.
-    m_pAccess = std::make_unique<COnlineAccess>(connection, m_pProtocol);
-    if (m_pProtocol)
-        m_pProtocol->SetOwner(nullptr);
+    m_pAccess = online::MakePollingAccess(connection, m_pProtocol);
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -78,20 +75,14 @@ void COnlineDlg::OnTick()
     m_timer.stop();
     if (!m_measuring.IsStarted())
         return;
-    if (m_pAccess->IsBusy()) {
-        // The connection is held by a transfer or an automation call: next turn.
-        m_timer.start();
-        return;
-    }
-    m_activity->setText(QStringLiteral("@"));
-    m_activity->repaint();
-    if (!m_measuring.Tick(*m_pAccess)) {
+    const bool polling = online::PollTurn(*m_pAccess, m_timer, *m_activity, [this] {
+        if (!m_measuring.Tick(*m_pAccess))
+            return false;
+        ShowTexts();
+        return true;
+    });
+    if (!polling)
         reject();
-        return;
-    }
-    ShowTexts();
-    m_activity->clear();
-    m_timer.start();
 }
 
 void COnlineDlg::ShowTexts()

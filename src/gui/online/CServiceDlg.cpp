@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "base/Interaction.h"
-#include "comm/CSetupProtokoll.h"
 #include "comm/CWertZugriff.h"
 #include "comm/transfer/CDeviceConnection.h"
 #include "online/OnlineText.h"
@@ -50,9 +49,7 @@ CServiceDlg::CServiceDlg(CServices& services, CDeviceConnection& connection, QWi
     , m_services(services)
 {
     CSetupProtokoll* protocol = connection.GetProtocol();
-    m_pAccess = std::make_unique<CWertZugriff>(protocol);
-    if (protocol)
-        protocol->SetOwner(nullptr);
+    m_pAccess = online::MakeWordAccess(protocol);
     m_pService = std::make_unique<CGeraeteService>(
         services, *m_pAccess, online::MakeDeviceCheck(connection, protocol));
 

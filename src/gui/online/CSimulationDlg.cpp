@@ -11,7 +11,6 @@
 #include <QRadioButton>
 
 #include "base/Interaction.h"
-#include "comm/CSetupProtokoll.h"
 #include "comm/CWertZugriff.h"
 #include "comm/transfer/CDeviceConnection.h"
 #include "online/OnlineText.h"
@@ -38,9 +37,7 @@ CSimulationDlg::CSimulationDlg(CServices& services, CDeviceConnection& connectio
     , m_services(services)
 {
     CSetupProtokoll* protocol = connection.GetProtocol();
-    m_pAccess = std::make_unique<CWertZugriff>(protocol);
-    if (protocol)
-        protocol->SetOwner(nullptr);
+    m_pAccess = online::MakeWordAccess(protocol);
     m_pSimulation
         = std::make_unique<CAusgangsSimulation>(*m_pAccess, online::MakeDeviceCheck(connection, protocol));
 
