@@ -22,6 +22,7 @@
 #include "AutomationServer.h"
 #include "PrivateBus.h"
 #include "SignalRecorder.h"
+#include "TestApplication.h"
 #include "app/CSetupAppCore.h"
 #include "base/MemProfile.h"
 #include "base/ProfileKeys.h"
@@ -34,15 +35,7 @@
 // Every numbered text reads "[id]"; no COM number leads to a real device.
 class AutomationFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_automation";
-            static char* argv[] = { name, nullptr };
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { EnsureTestApplication(); }
 
     AutomationFixture()
     {
@@ -161,19 +154,7 @@ protected:
         profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
     }
 
-    // Frames the simulator received, as "FF AA LL HH CC".
-    std::vector<std::string> ReceivedFrames()
-    {
-        std::ifstream in(sim.LogFile());
-        std::vector<std::string> frames;
-        std::string line;
-        while (std::getline(in, line)) {
-            auto pos = line.find(" rx ");
-            if (pos != std::string::npos)
-                frames.push_back(line.substr(pos + 4, 14));
-        }
-        return frames;
-    }
+    std::vector<std::string> ReceivedFrames() const { return sim.ReceivedFrames(); }
 
     std::string WriteFile(const std::string& name, const std::string& bytes = {})
     {

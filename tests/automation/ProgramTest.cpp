@@ -16,6 +16,7 @@
 #include "../integration/SimProcess.h"
 #include "PrivateBus.h"
 #include "SignalRecorder.h"
+#include "TestApplication.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ namespace {
 // settings and the activation files of "/REGSERVER" in a temporary home.
 class ProgramTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_automation";
-            static char* argv[] = { name, nullptr };
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { EnsureTestApplication(); }
 
     void SetUp() override
     {

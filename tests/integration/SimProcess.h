@@ -93,6 +93,20 @@ public:
     std::string MemoryFile() const { return m_dir + "/memory.txt"; }
     std::string LogFile() const { return m_dir + "/frames.log"; }
 
+    // Frames the simulator received, as "FF AA LL HH CC".
+    std::vector<std::string> ReceivedFrames() const
+    {
+        std::ifstream in(LogFile());
+        std::vector<std::string> frames;
+        std::string line;
+        while (std::getline(in, line)) {
+            auto pos = line.find(" rx ");
+            if (pos != std::string::npos)
+                frames.push_back(line.substr(pos + 4, 14));
+        }
+        return frames;
+    }
+
 private:
     // Stops a running simulator and removes its directory.
     void Remove()

@@ -59,19 +59,7 @@ protected:
         return sim.Memory();
     }
 
-    // Frames the simulator received, as "FF AA LL HH CC".
-    std::vector<std::string> ReceivedFrames()
-    {
-        std::ifstream in(sim.LogFile());
-        std::vector<std::string> frames;
-        std::string line;
-        while (std::getline(in, line)) {
-            auto pos = line.find(" rx ");
-            if (pos != std::string::npos)
-                frames.push_back(line.substr(pos + 4, 14));
-        }
-        return frames;
-    }
+    std::vector<std::string> ReceivedFrames() const { return sim.ReceivedFrames(); }
 
     bool Shown(const std::string& text) const
     {

@@ -35,6 +35,12 @@ public:
         m_fd = -1;
         return fd;
     }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
 
 private:
     int m_fd;
@@ -194,6 +200,30 @@ int OpenFolder(const std::string& folder, int& err)
     return dir;
 }
 
+// The folder of a target, open, and its last component looked at without
+// following a link.
+struct OpenedTarget {
+    TargetParts parts;
+    Fd dir;
+    struct stat st { };
+    bool exists = false;
+};
+
+bool OpenTarget(const std::string& path, OpenedTarget& t, int& err)
+{
+    if (!SplitTarget(path, t.parts, err))
+        return false;
+    t.dir.reset(OpenFolder(t.parts.folder, err));
+    if (t.dir.get() < 0)
+        return false;
+    t.exists = ::fstatat(t.dir.get(), t.parts.name.c_str(), &t.st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!t.exists && errno != ENOENT) {
+        err = errno;
+        return false;
+    }
+    return true;
+}
+
 // Moves from over to in dir unless something is there (errno EEXIST):
 // atomically by the file system, or by a hard link where renameat2 is not
 // supported; only where neither is (FAT) the check and the move are two steps.
@@ -249,20 +279,10 @@ bool SafeFile::ResolveTarget(const std::string& path, std::string& target, int& 
 
 bool SafeFile::CheckTarget(const std::string& path, int& err)
 {
-    TargetParts parts;
-    if (!SplitTarget(path, parts, err))
+    OpenedTarget t;
+    if (!OpenTarget(path, t, err))
         return false;
-    Fd dir(OpenFolder(parts.folder, err));
-    if (dir.get() < 0)
-        return false;
-    struct stat st { };
-    if (::fstatat(dir.get(), parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT)
-            return true;
-        err = errno;
-        return false;
-    }
-    return CheckEntry(dir.get(), parts.name, st, err);
+    return !t.exists || CheckEntry(t.dir.get(), t.parts.name, t.st, err);
 }
 
 bool SafeFile::IsWritable(const std::string& path)
@@ -296,18 +316,13 @@ bool SafeFile::WriteTarget(const std::string& path, std::string_view data, bool 
         err = EEXIST;
         return false;
     }
-    TargetParts parts;
-    if (!SplitTarget(path, parts, err))
+    OpenedTarget t;
+    if (!OpenTarget(path, t, err))
         return false;
-    Fd dir(OpenFolder(parts.folder, err));
-    if (dir.get() < 0)
-        return false;
-    struct stat st { };
-    bool exists = ::fstatat(dir.get(), parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!exists && errno != ENOENT) {
-        err = errno;
-        return false;
-    }
+    const TargetParts& parts = t.parts;
+    const Fd& dir = t.dir;
+    const struct stat& st = t.st;
+    const bool exists = t.exists;
     if (exists && !replace) {
         err = EEXIST;
         return false;

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include "../comm/CommFixture.h"
+#include "../comm/DefaultTransmitter.h"
 #include "app/CAppEventSink.h"
 #include "app/CAppObserver.h"
 #include "app/CSetupAppCore.h"
 #include "app/CTransferRun.h"
 #include "model/CDocObserver.h"
-#include "model/CKonfigParamData.h"
 #include "model/OrSetup_482_Doc.h"
 
 namespace {
@@ -39,11 +39,7 @@ protected:
         for (unsigned id = 21290; id < 22200; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
         strings.Set(57344, "ORVA qSENTO K11");
-        const auto& block = CKonfigParamData::DefaultBlock();
-        for (int w = 0; w < 64; ++w)
-            device.mem[w] = static_cast<uint16_t>(block[2 * w] | (block[2 * w + 1] << 8));
-        device.mem[16] = 0x0188;
-        device.mem[59] = 0x4241;
+        LoadDefaultTransmitter(device);
         line->responder = std::ref(device);
         profile.WriteInt("Setup-Protokoll", "COM", 1);
         app.AddObserver(&events);

@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "../comm/CommFixture.h"
+#include "../comm/DefaultTransmitter.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CPortSuche.h"
 #include "comm/transfer/CSetupTransfer.h"
-#include "model/CKonfigParamData.h"
 #include "model/CKundLinData.h"
 #include "model/CStdEinstData.h"
 #include "model/OrSetup_482_Doc.h"
@@ -36,11 +36,7 @@ protected:
     {
         for (unsigned id = 21290; id < 22200; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
-        const auto& block = CKonfigParamData::DefaultBlock();
-        for (int w = 0; w < 64; ++w)
-            device.mem[w] = static_cast<uint16_t>(block[2 * w] | (block[2 * w + 1] << 8));
-        device.mem[16] = 0x0188;
-        device.mem[59] = 0x4241;
+        LoadDefaultTransmitter(device);
         line->responder = std::ref(device);
         profile.WriteInt("Setup-Protokoll", "COM", 1);
         doc.OnNewDocument();
