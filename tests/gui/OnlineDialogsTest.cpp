@@ -197,6 +197,13 @@ TEST_F(OnlineDialogsTest, SimulationDrivesTheOutputAndRestoresOnClose)
         EXPECT_TRUE(dlg.IsEntryEnabled());
         dlg.SetEntered(QStringLiteral("2.5"));
         EXPECT_TRUE(Shown(22408));
+        // NaN passes no range comparison: the number rule must refuse it first.
+        ui.Clear();
+        dlg.SetEntered(QStringLiteral("nan"));
+        EXPECT_TRUE(Shown(22408));
+        ui.Clear();
+        dlg.SetEntered(QStringLiteral("12,5"));
+        EXPECT_FALSE(Shown(22408));
         // The line fails in the middle: the message, then the close restores.
         ASSERT_TRUE(sim.ToggleSilent());
         dlg.SetEntered(QStringLiteral("12"));
@@ -266,6 +273,27 @@ TEST_F(OnlineDialogsTest, TrimDialogAppliesAndCancelRestores)
     auto mem = Configuration();
     EXPECT_EQ(mem[10], 0x0303u);
     EXPECT_EQ(mem[13], base[13] + 30);
+}
+
+TEST_F(OnlineDialogsTest, ValuePromptTakesOnlyNumbersOfTheProgramsRule)
+{
+    const struct {
+        const char* text;
+        bool accepted;
+        double value;
+    } cases[] = { { "20,4", true, 20.4 }, { " 20.4 ", true, 20.4 }, { "nan", false, 0 }, { "inf", false, 0 },
+        { "20.4mA", false, 0 } };
+    for (const auto& c : cases) {
+        ui.Clear();
+        CValuePromptDlg prompt(services, QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("b"), 0.0);
+        prompt.Field()->setText(QString::fromLatin1(c.text));
+        prompt.accept();
+        EXPECT_EQ(prompt.result() == QDialog::Accepted, c.accepted) << c.text;
+        EXPECT_EQ(Shown(22430), !c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(prompt.Value(), c.value) << c.text;
+        }
+    }
 }
 
 TEST_F(OnlineDialogsTest, ServiceDialogCheckAndCancelRestoreEverything)

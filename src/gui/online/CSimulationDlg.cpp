@@ -2,15 +2,14 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "base/Interaction.h"
+#include "base/StrictNumber.h"
 #include "comm/CWertZugriff.h"
 #include "comm/transfer/CDeviceConnection.h"
 #include "online/OnlineText.h"
@@ -145,8 +144,8 @@ void CSimulationDlg::SetEntered(const QString& text)
 void CSimulationDlg::accept()
 {
     // OK takes the field with its range check and sets the current; the dialog stays open.
-    bool ok = false;
-    const double v = QLocale::c().toDouble(m_field->text().trimmed(), &ok);
+    double v = 0;
+    const bool ok = StrictNumber::Parse(m_field->text().toStdString(), v);
     if (!ok || v < 3.8 - 1e-9 || v > 20.5 + 1e-9) {
         m_services.ui.MessageBox(m_services.LoadResString(IDS_RANGE), MB_OK | MB_ICONEXCLAMATION);
         m_field->setFocus();

@@ -4,10 +4,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
 #include "base/Interaction.h"
+#include "base/StrictNumber.h"
 #include "online/CGeraeteService.h"
 #include "online/OnlineText.h"
 
@@ -104,8 +104,8 @@ void CValuePromptDlg::EnableAdjustment(std::function<void(int)> step)
 
 void CValuePromptDlg::accept()
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(m_field->text().trimmed(), &ok);
+    double v = 0;
+    const bool ok = StrictNumber::Parse(m_field->text().toStdString(), v);
     if (!ok) {
         m_services.ui.MessageBox(m_services.LoadResString(IDS_NOT_A_NUMBER), MB_OK | MB_ICONEXCLAMATION);
         m_field->setFocus();
