@@ -550,4 +550,175 @@ TEST_F(K11ctlTest, SendRefusedByTheComputationExitsWithTwo)
     EXPECT_EQ(Run({ "send", "a.736", "--port", sim.Link() }).code, 0);
 }
 
+// online --csv logs what it prints: the header, then one line per value with
+// the output current of the transmitter's range.
+TEST_F(K11ctlTest, OnlineLogsTheSimulatedSeriesAsCsv)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR, { "--swing", "0", "--temp", "42.5" }));
+    Result r = Run({ "online", "--count", "3", "--csv", "log.csv", "--port", sim.Link() });
+    ASSERT_EQ(r.code, 0) << r.err;
+    double lo = 0, hi = 0;
+    const std::size_t at = r.out.find("Messbereich: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "Messbereich: %lf..%lf", &lo, &hi), 2) << r.out;
+    std::istringstream csv(ReadAll(dir / "log.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "Zeit;Messwert;Einheit;Strom_mA;Status");
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        ++rows;
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string c; std::getline(cells, c, ';');)
+            f.push_back(c);
+        ASSERT_EQ(f.size(), 5u) << line;
+        EXPECT_EQ(f[0].size(), 25u) << f[0]; // 2026-12-13T23:59:59+01:00
+        EXPECT_EQ(f[0][10], 'T') << f[0];
+        EXPECT_EQ(f[1], "42.5");
+        EXPECT_EQ(f[2], "\u00b0C");
+        EXPECT_NEAR(std::stod(f[3]), 4.0 + 16.0 * (42.5 - lo) / (hi - lo), 0.01) << line;
+        EXPECT_EQ(f[4], "Messwert in Ordnung");
+    }
+    EXPECT_EQ(rows, 3);
+    fs::create_directory(dir / "folder");
+    EXPECT_EQ(Run({ "online", "--count", "1", "--csv", "folder", "--port", sim.Link() }).code, 1);
+    EXPECT_EQ(Run({ "show", "log.csv", "--csv", "x.csv" }).code, 2);
+}
+
+// diff names the differing fields as the setup view does; 0 equal, 1 different, 2 trouble.
+TEST_F(K11ctlTest, DiffListsTheDifferingFieldsOfTwoFiles)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    ASSERT_EQ(Run({ "set", "a.736", "tag=TT-01", "line1=Kessel" }).code, 0);
+    ASSERT_EQ(Run({ "set", "a.736", "range-end=150", "falling=1", "point.1=100:0", "point.2=120:50", "-o",
+                      "b.736" })
+                  .code,
+        0);
+
+    Result same = Run({ "diff", "a.736", "a.736" });
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "keine Unterschiede\n");
+
+    Result d = Run({ "diff", "a.736", "b.736" });
+    EXPECT_EQ(d.code, 1) << d.err;
+    EXPECT_EQ(d.out,
+        "Eingang\tMessbereich\t0.0 .. 100.0\u00b0C\t0.0 .. 150.0\u00b0C\n"
+        "Ausgang\tKennlinie\tsteigend (4 mA bei Messbereichsanfang)\tfallend (20 mA bei Messbereichsanfang)\n"
+        "Kundenlinearisierung\tPunkt 1\t(nicht vorhanden)\t100.000 Ohm; 0.000 \u00b0C\n"
+        "Kundenlinearisierung\tPunkt 2\t(nicht vorhanden)\t120.000 Ohm; 50.000 \u00b0C\n");
+
+    Result j = Run({ "diff", "b.736", "a.736", "--json" });
+    EXPECT_EQ(j.code, 1);
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(j.out)).object();
+    EXPECT_FALSE(o["equal"].toBool());
+    EXPECT_EQ(o["left"].toString(), "b.736");
+    const QJsonArray list = o["differences"].toArray();
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0].toObject()["field"].toString(), "Messbereich");
+    EXPECT_EQ(list[0].toObject()["left"].toString(), QString::fromUtf8("0.0 .. 150.0\u00b0C"));
+
+    for (const auto& args :
+        std::vector<std::vector<std::string>> { { "diff", "a.736" }, { "diff", "a.736", "b.736", "--device" },
+            { "diff", "a.736", "missing.736" }, { "show", "a.736", "--json" } })
+        EXPECT_EQ(Run(args).code, 2) << args.back();
+}
+
+// Against the transmitter: equal after a send, different once a word was
+// changed behind the program's back; nothing is written to the file.
+TEST_F(K11ctlTest, DiffWithTheTransmitterSeesAChangeBehindTheProgramsBack)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR));
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    ASSERT_EQ(Run({ "set", "a.736", "range-start=-50", "range-end=150", "tag=TT-01" }).code, 0);
+    ASSERT_EQ(Run({ "send", "a.736", "--port", sim.Link() }).code, 0);
+    const std::string before = ReadAll(dir / "a.736");
+
+    Result same = Run({ "diff", "a.736", "--device", "--port", sim.Link() });
+    EXPECT_EQ(same.code, 0) << same.out << same.err;
+    EXPECT_EQ(same.out, "keine Unterschiede\n");
+
+    ASSERT_EQ(Run({ "write", "18", "2000", "--port", sim.Link() }).code, 0); // range end 200.0 degC
+    Result changed = Run({ "diff", "a.736", "--device", "--json", "--port", sim.Link() });
+    EXPECT_EQ(changed.code, 1) << changed.err;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(changed.out)).object();
+    EXPECT_EQ(o["right"].toString(), "device");
+    const QJsonArray list = o["differences"].toArray();
+    ASSERT_EQ(list.size(), 1) << changed.out;
+    EXPECT_EQ(list[0].toObject()["field"].toString(), "Messbereich");
+    EXPECT_EQ(list[0].toObject()["right"].toString(), QString::fromUtf8("-50.0 .. 200.0\u00b0C"));
+    EXPECT_EQ(ReadAll(dir / "a.736"), before);
+
+    sim.Stop();
+    EXPECT_EQ(Run({ "diff", "a.736", "--device", "--port", sim.Link() }).code, 2);
+}
+
+// Four transmitters at once, one with a line that fails in the middle of the
+// send: the others are configured, the table names the failed one, exit 1.
+TEST_F(K11ctlTest, BatchConfiguresFourTransmittersAndReportsTheFaultyOne)
+{
+    SimProcess sims[4];
+    for (int i = 0; i < 4; ++i) {
+        std::vector<std::string> args;
+        if (i == 2)
+            args = { "--drop", "30:1000" }; // replies to word 30 never come back
+        ASSERT_TRUE(sims[i].Start(K11_BIN_DIR, args));
+    }
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Run({ "set", "a.736", "tag=TT-0" + std::to_string(i),
+                          "range-end=" + std::to_string(120 + i), "-o", "s" + std::to_string(i) + ".736" })
+                      .code,
+            0);
+    {
+        std::ofstream plan(dir / "plan.csv");
+        plan << "Port;Datei\n# comment\n"
+             << sims[0].Link() << ";s0.736\n"
+             << sims[1].Link() << ";s1.736\n"
+             << sims[2].Link() << ";s2.736\n"
+             << sims[3].Link() << ";receive;r3.736\n";
+    }
+    Result r = Run({ "batch", "plan.csv", "--json" });
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    const QJsonArray rows = o["rows"].toArray();
+    ASSERT_EQ(rows.size(), 4) << r.out;
+    const char* results[] = { "ok", "ok", "failed", "ok" };
+    const char* tags[] = { "TT-00", "TT-01", "TT-02", "??" };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i].toObject()["result"].toString().toStdString(), results[i]) << i << r.out;
+        EXPECT_EQ(rows[i].toObject()["tag"].toString().toStdString(), tags[i]) << i;
+        EXPECT_EQ(rows[i].toObject()["port"].toString().toStdString(), sims[i].Link());
+    }
+    EXPECT_FALSE(rows[2].toObject()["messages"].toArray().isEmpty());
+    EXPECT_EQ(o["failed"].toInt(), 1);
+    // Each live line names its port; the received setup was saved.
+    for (const auto& sim : sims)
+        EXPECT_NE(r.err.find(sim.Link()), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / "r3.736"));
+
+    // The transmitters hold what was sent to them.
+    for (int i = 0; i < 2; ++i) {
+        Result d = Run({ "diff", "s" + std::to_string(i) + ".736", "--device", "--port", sims[i].Link() });
+        EXPECT_EQ(d.code, 0) << i << d.out << d.err;
+    }
+
+    // The table without --json; a plan that cannot be used is refused before anything runs.
+    {
+        std::ofstream plan(dir / "two.csv");
+        plan << sims[0].Link() << ",s1.736\n" << sims[1].Link() << ",s0.736\n";
+    }
+    Result table = Run({ "batch", "two.csv" });
+    EXPECT_EQ(table.code, 0) << table.out << table.err;
+    EXPECT_EQ(table.out.rfind("Port", 0), 0u) << table.out;
+    EXPECT_NE(table.out.find("TT-01"), std::string::npos) << table.out;
+    for (const char* bad :
+        { "x;y;z;w\n", "p;a.736\np;b.736\n", "# nothing\n", "p;receive;o.736\nq;receive;o.736\n" }) {
+        std::ofstream(dir / "bad.csv") << bad;
+        EXPECT_EQ(Run({ "batch", "bad.csv" }).code, 2) << bad;
+    }
+}
+
 } // namespace

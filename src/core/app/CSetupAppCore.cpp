@@ -252,6 +252,15 @@ OrSetup_482_Doc* CSetupAppCore::OpenDocument(const std::string& path)
     return AddDocument(std::move(doc));
 }
 
+std::unique_ptr<OrSetup_482_Doc> CSetupAppCore::OpenDetached(const std::string& path)
+{
+    auto doc = std::make_unique<OrSetup_482_Doc>(
+        m_services, static_cast<SetupDocHost*>(this), m_pTransfer.get(), m_pComputation.get());
+    if (!(path.empty() ? doc->OnNewDocument() : doc->OnOpenDocument(path)))
+        return nullptr;
+    return doc;
+}
+
 OrSetup_482_Doc* CSetupAppCore::OpenLibraryFile(const std::string& path)
 {
     if (!SaveAllModified() || !CloseAll())

@@ -102,6 +102,11 @@ public:
     // Asks to save each modified document; false when one was cancelled.
     bool SaveAllModified();
     std::vector<OrSetup_482_Doc*> Documents() const;
+    // A document outside the list (no observer hears of it), with the same
+    // hosts as the listed ones: a setup file read for a comparison, or with
+    // an empty path a new setup to receive the transmitter's into. Null when
+    // the file could not be read (after its message).
+    std::unique_ptr<OrSetup_482_Doc> OpenDetached(const std::string& path);
     bool IsInTransfer(const OrSetup_482_Doc* doc) const;
 
     // ---- transfers -------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "model/CKundLinMani.h"
 #include "model/CTagNrData.h"
 #include "model/OrSetup_482_Doc.h"
+#include "report/CSetupFields.h"
 #include "report/CTabAtom.h"
 
 namespace {
@@ -33,15 +34,6 @@ std::string Fixed(double v, int decimals)
     return buf;
 }
 
-// Swallows the messages of a sensor table that cannot be read: the report
-// shows "???" instead.
-class QuietInteraction : public Interaction {
-public:
-    int MessageBox(const std::string& /*text*/, unsigned /*type*/, unsigned /*helpId*/) override
-    {
-        return IDOK;
-    }
-};
 } // namespace
 
 CSetupDrawObj::CSetupDrawObj(CServices& services, OrSetup_482_Doc& document)
@@ -97,14 +89,9 @@ void CSetupDrawObj::UpdateDrawObj(COrvaObj* owner)
         AddTextBlock(text->GetText());
     else if (dynamic_cast<CDateiInfo*>(owner))
         AddHeader(*owner);
-    else if (dynamic_cast<CEingangData*>(owner))
-        AddInput(*owner);
-    else if (dynamic_cast<CAusgangData*>(owner))
-        AddOutput(*owner);
-    else if (dynamic_cast<CGerdatData*>(owner))
-        AddDeviceData(*owner);
-    else if (dynamic_cast<CTagNrData*>(owner))
-        AddTagNumber(*owner);
+    else if (dynamic_cast<CEingangData*>(owner) || dynamic_cast<CAusgangData*>(owner)
+        || dynamic_cast<CGerdatData*>(owner) || dynamic_cast<CTagNrData*>(owner))
+        AddFields(*owner);
     else if (dynamic_cast<CKundLinMani*>(owner))
         AddCustomerTable(*owner);
     else
@@ -128,94 +115,10 @@ void CSetupDrawObj::AddHeader(const COrvaObj& obj)
         AddTabbedLine(Text(21383 + i) + info.GetTextLine(i), kHeaderTabs);
 }
 
-void CSetupDrawObj::AddInput(const COrvaObj& obj)
+void CSetupDrawObj::AddFields(const COrvaObj& obj)
 {
-    const auto& in = static_cast<const CEingangData&>(obj);
-    if (!in.GetKonfig())
-        return;
-    const bool inF = in.IsFahrenheit();
-    const std::string unit = inF ? "\u00b0F" : "\u00b0C";
-    const bool resistance = in.IsResistanceInput();
-    auto line = [this](unsigned label, const std::string& value) {
-        AddTabbedLine(Text(label) + "\t" + value, kValueTabs);
-    };
-
-    line(21746, Text(resistance ? 21745 : 21744));
-    if (resistance) {
-        const int conn = in.GetConnection();
-        line(21750, Text(conn == 2 ? 21747 : conn == 1 ? 21748 : 21749));
-        if (conn == 2)
-            line(21752, Fixed(in.GetLeadResistance(), 1) + Text(21751));
-    }
-    line(21753, in.GetLimitText(m_services, inF));
-    // The unit follows the number directly ("0.0 .. 100.0°C").
-    line(21754, Fixed(in.GetRangeStart(inF), 1) + " .. " + Fixed(in.GetRangeEnd(inF), 1) + unit);
-    line(21755, Fixed(in.GetOffset(inF), 1) + unit);
-    line(21757, in.GetFilterText() + Text(21756));
-    if (!resistance)
-        line(21765, ColdJunctionText(obj));
-}
-
-std::string CSetupDrawObj::ColdJunctionText(const COrvaObj& obj) const
-{
-    const auto& in = static_cast<const CEingangData&>(obj);
-    const bool customer = in.IsCustomerLinearization();
-    const bool external = in.IsExternalColdJunction();
-    if (!external && !customer)
-        return Text(21758);
-
-    QuietInteraction quiet;
-    CServices services { m_services.profile, m_services.strings, quiet, m_services.clock,
-        m_services.programDir };
-    CSensorLinearisierung lin(services);
-    bool loaded = false;
-    if (customer) {
-        const auto* table = dynamic_cast<const CKundLinData*>(m_document.FindObject(CKundLinData::kClass));
-        loaded = table && table->IsDefined() && lin.LoadCustomerTable(table);
-    } else {
-        loaded = lin.OpenSensorTable()
-            && lin.LoadSensorRecord(CEingangRechner::TableRecord(false, in.GetSensorIndex()));
-    }
-    if (!loaded)
-        return "???";
-    const bool inF = in.IsFahrenheit();
-    const std::string v = Fixed(in.GetColdJunctionTemperature(inF, &lin), 1);
-    if (customer && external)
-        return Text(21763) + " " + v + "mV";
-    if (customer)
-        return Text(21760) + " (" + v + "mV " + Text(inF ? 21762 : 21761) + ")";
-    return Text(21764) + " " + v + " " + (inF ? "\u00b0F" : "\u00b0C");
-}
-
-void CSetupDrawObj::AddOutput(const COrvaObj& obj)
-{
-    const auto& out = static_cast<const CAusgangData&>(obj);
-    if (!out.GetKonfig())
-        return;
-    AddTabbedLine(Text(21768), kValueTabs);
-    AddTabbedLine(Text(21769) + "\t" + Text(out.GetOutputOption() ? 21767 : 21766), kValueTabs);
-    AddTabbedLine(Text(21772) + "\t" + Text(out.IsFallingOutput() ? 21771 : 21770), kValueTabs);
-}
-
-void CSetupDrawObj::AddDeviceData(const COrvaObj& obj)
-{
-    const CKonfigParamData* k = static_cast<const CGerdatData&>(obj).GetKonfig();
-    if (!k)
-        return;
-    AddTabbedLine(Text(21773) + "\t"
-            + (k->IsSetupLocked() ? "Setup-Kommunikation verriegelt" : "Setup-Kommunikation m\u00f6glich"),
-        kValueTabs);
-    AddTabbedLine(Text(21774) + "\t"
-            + (k->IsCalibrationLocked() ? "Kalibrierung verriegelt" : "Kalibrierung m\u00f6glich"),
-        kValueTabs);
-}
-
-void CSetupDrawObj::AddTagNumber(const COrvaObj& obj)
-{
-    const auto& tag = static_cast<const CTagNrData&>(obj);
-    if (!tag.GetKonfig())
-        return;
-    AddTabbedLine(Text(22048) + COrvaObj::TrimRight(tag.GetTagNumber()), kValueTabs);
+    for (const SetupField& f : CSetupFields(m_services, m_document).Of(obj))
+        AddTabbedLine(f.Line(), kValueTabs);
 }
 
 void CSetupDrawObj::AddCustomerTable(const COrvaObj& obj)

@@ -31,11 +31,8 @@ public:
 
 private:
     void AddHeader(const COrvaObj& obj);
-    void AddInput(const COrvaObj& obj);
-    std::string ColdJunctionText(const COrvaObj& obj) const;
-    void AddOutput(const COrvaObj& obj);
-    void AddDeviceData(const COrvaObj& obj);
-    void AddTagNumber(const COrvaObj& obj);
+    // Input, output, device data and tag number: their labelled lines.
+    void AddFields(const COrvaObj& obj);
     void AddCustomerTable(const COrvaObj& obj);
     std::string Text(unsigned id) const;
 

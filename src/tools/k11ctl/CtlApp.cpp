@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BatchCommand.h"
 #include "DeviceCommands.h"
+#include "DiffCommand.h"
 #include "FileCommands.h"
 #include "SetCommand.h"
 #include "base/ProfileKeys.h"
@@ -42,7 +44,9 @@ Transmitter (port from --com N or --port PATH, else the settings):
   write ADDR VALUE              write a word
   read-long ADDR                read a 32-bit value (two words, low first)
   write-long ADDR VALUE         write a 32-bit value
-  online [--count N]            measured value once a second (Ctrl-C stops)
+  online [--count N] [--csv FILE]
+                                measured value once a second (Ctrl-C stops);
+                                --csv also logs it to FILE
   state [--count N]             device state text once a second (default once)
   simulate MA [--seconds N]     drive the output at MA (3.8..20.5) until Enter,
                                 Ctrl-C or N seconds, then measure again
@@ -50,6 +54,21 @@ Transmitter (port from --com N or --port PATH, else the settings):
                                 output trim positions (7.5 uA a step): shows
                                 the resulting currents; --apply writes them
   ports                         COM1..COM9, their device paths and state
+
+Many transmitters:
+  batch PLAN.csv [--json]       every row of the plan at once, one port each:
+                                "PORT;FILE" sends FILE, "PORT;receive;OUT"
+                                reads into OUT (PORT: a device path or COMn);
+                                live lines on stderr, then a summary table
+                                (--json: the rows' records). Exit status 1
+                                when a row failed or was cancelled (Ctrl-C)
+
+Comparing:
+  diff A B [--json]             the fields in which two setups differ
+  diff FILE --device [--json]   the fields in which the transmitter's setup
+                                differs from FILE (nothing is written)
+                                Exit status: 0 equal, 1 different, 2 wrong
+                                usage or a file/the transmitter failed
 
 Keys of set: input=rtd|tc sensor=N connection=0|1|2 lead=OHM unit=C|F
   range-start=T range-end=T offset=T filter=N cold-junction=internal|external
@@ -75,7 +94,7 @@ bool NeedsValue(const std::string& a)
 {
     return a == "-o" || a == "--output" || a == "--profile-dir" || a == "--port" || a == "--com"
         || a == "--lines" || a == "--count" || a == "--dir" || a == "--paper" || a == "--seconds"
-        || a == "--t4" || a == "--t20" || a == "--shift";
+        || a == "--t4" || a == "--t20" || a == "--shift" || a == "--csv";
 }
 
 } // namespace
@@ -137,6 +156,14 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
                 m_opt.apply = true;
                 continue;
             }
+            if (a == "--json") {
+                m_opt.json = true;
+                continue;
+            }
+            if (a == "--device") {
+                m_opt.device = true;
+                continue;
+            }
             if (!NeedsValue(a)) {
                 error = "unknown option " + a;
                 return false;
@@ -163,6 +190,8 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
                 m_opt.dir = v;
             else if (a == "--paper")
                 m_opt.paper = v;
+            else if (a == "--csv")
+                m_opt.csv = v;
             else if (a == "--t4" || a == "--t20" || a == "--shift") {
                 if (!ParseInteger(v, -255, 255, n)) {
                     error = "invalid value for " + a + ": " + v;
@@ -264,6 +293,8 @@ int CtlApp::Dispatch()
         { "simulate", 1, 1 },
         { "trim", 0, 0 },
         { "ports", 0, 0 },
+        { "diff", 1, 2 },
+        { "batch", 1, 1 },
     };
     const Shape* shape = nullptr;
     for (const Shape& s : kShapes)
@@ -281,12 +312,26 @@ int CtlApp::Dispatch()
         return Usage(c != "print" ? "--paper goes with print" : "paper must be A4 or Letter");
     if (c == "show" && !m_opt.pages && m_opt.lines != 60)
         return Usage("--lines goes with --pages");
+    if (c == "diff" && (n == 2) == m_opt.device)
+        return Usage("diff needs two files, or one file and --device");
+    if (m_opt.device && c != "diff")
+        return Usage("--device goes with diff");
+    if (m_opt.json && c != "diff" && c != "batch")
+        return Usage("--json goes with diff and batch");
+    if (c == "batch" && (m_opt.com > 0 || !m_opt.port.empty()))
+        return Usage("batch takes its ports from the plan");
+    if (!m_opt.csv.empty() && c != "online")
+        return Usage("--csv goes with online");
 
     if (!Start())
         return kExitFailed;
 
     if (c == "set")
         return SetCommand(*this).Run();
+    if (c == "diff")
+        return DiffCommand(*this).Run();
+    if (c == "batch")
+        return BatchCommand(*this).Run();
     FileCommands files(*this);
     if (c == "new")
         return files.New();

@@ -35,6 +35,9 @@ struct CtlOptions {
     bool yes = false; // --yes
     int seconds = -1; // --seconds
     bool apply = false; // --apply
+    bool json = false; // --json
+    bool device = false; // --device
+    std::string csv; // --csv
     // --t4, --t20, --shift: trim positions; unset when absent.
     bool hasT4 = false, hasT20 = false, hasShift = false;
     int t4 = 0, t20 = 0, shift = 0;

@@ -11,6 +11,7 @@
 #include "FileCommands.h"
 #include "app/CTransferRun.h"
 #include "base/ProfileKeys.h"
+#include "base/SafeFile.h"
 #include "comm/CComPort.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/CWertZugriff.h"
@@ -20,6 +21,7 @@
 #include "online/CAusgangsTrimm.h"
 #include "online/CGeraeteZustand.h"
 #include "online/COnlineMessung.h"
+#include "online/COnlineSeries.h"
 #include "online/CWortSicherung.h"
 #include "platform/TermiosSerialBackend.h"
 
@@ -150,6 +152,15 @@ int DeviceCommands::Online()
         std::printf("%s %s\n", measuring.GetValueText().c_str(), measuring.GetUnitText().c_str());
         return kExitFailed;
     }
+    // --csv: the log file of the online window, one line per reading.
+    std::unique_ptr<COnlineCsv> log;
+    if (!m_app.Options().csv.empty()) {
+        log = std::make_unique<COnlineCsv>(s, measuring.GetUnitText());
+        if (int err = 0; !log->Start(m_app.Options().csv, {}, err)) {
+            std::fprintf(stderr, "%s: %s\n", m_app.Options().csv.c_str(), SafeFile::Reason(err).c_str());
+            return kExitFailed;
+        }
+    }
     const int count = m_app.Options().count;
     for (int n = 0; count < 0 || n < count; ++n) {
         if (n > 0)
@@ -158,6 +169,12 @@ int DeviceCommands::Online()
             break;
         if (!exchange([&] { return measuring.Tick(access); }))
             return kExitFailed;
+        if (int err = 0; log
+            && !log->Append(
+                COnlineSeries::FromMeasurement(measuring, s.clock.Now(), s.clock.TickCount()), err)) {
+            std::fprintf(stderr, "%s: %s\n", m_app.Options().csv.c_str(), SafeFile::Reason(err).c_str());
+            return kExitFailed;
+        }
         std::printf("%s %s\t%s\t%s\n", measuring.GetValueText().c_str(), measuring.GetUnitText().c_str(),
             measuring.GetStatusLine().c_str(), measuring.GetRangeLine().c_str());
         std::fflush(stdout);
