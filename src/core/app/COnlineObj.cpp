@@ -1,13 +1,12 @@
 #include "app/COnlineObj.h"
 
-#include <cmath>
-
 #include "app/CSetupAppCore.h"
 #include "base/Services.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/CWertZugriff.h"
 #include "comm/transfer/CDeviceConnection.h"
 #include "online/COnlineMessung.h"
+#include "online/TransmitterWords.h"
 
 namespace {
 
@@ -18,19 +17,7 @@ enum : unsigned {
     IDS_STATUS_ABOVE = 22147,
 };
 
-enum : uint8_t {
-    kWordStatus = 0,
-    kLongInputStart = 3,
-    kLongInputEnd = 5,
-    kWordSimulation = 7,
-    kWord15 = 15,
-    kWordRangeStart = 17,
-    kWordRangeEnd = 18,
-    kWordCode = 64,
-    kWordSensor = 68,
-};
-
-constexpr uint16_t kSimulationBit = 0x10;
+using namespace tw;
 
 int32_t Long(uint16_t low, uint16_t high)
 {
@@ -126,8 +113,8 @@ CSteps<bool> COnlineObj::InitMeasurementSteps()
         co_return false;
     uint16_t word0 = 0;
     access->ReadWord(kWordStatus, word0);
-    m_bCelsius = (word0 & 0x1000) == 0;
-    m_bFalling = (word0 & 0x40) != 0;
+    m_bCelsius = (word0 & kBitFahrenheit) == 0;
+    m_bFalling = (word0 & kBitFalling) != 0;
 
     // Longs word by word (low word first), as the protocol moves them.
     uint16_t lo = 0;
@@ -169,9 +156,9 @@ double COnlineObj::GetMeasurement()
     double value = COnlineMessung::CodeToValue(m_nRangeStart, m_nRangeEnd, code, m_bFalling);
     if (!m_bCelsius)
         value = COnlineMessung::ToFahrenheit(value);
-    if (code < 40)
+    if (IsBelowRange(code))
         return kBelowRange;
-    if (code > 65480)
+    if (IsAboveRange(code))
         return kAboveRange;
     return value;
 }
@@ -186,12 +173,19 @@ CSteps<std::string> COnlineObj::GetStatusSteps()
         co_await CSteps<std::string>::Next();
         uint16_t code = 0;
         if (access->ReadWord(kWordCode, code)) {
-            if (sensor <= 1600 || sensor >= 24800)
+            switch (StateOf(code, sensor)) {
+            case OutputState::SensorFault:
                 id = IDS_STATUS_SENSOR;
-            else if (code < 40)
+                break;
+            case OutputState::BelowRange:
                 id = IDS_STATUS_BELOW;
-            else if (code > 65480)
+                break;
+            case OutputState::AboveRange:
                 id = IDS_STATUS_ABOVE;
+                break;
+            case OutputState::Normal:
+                break;
+            }
         }
     }
     co_return m_app.Services().LoadResString(id);
@@ -205,7 +199,7 @@ double COnlineObj::GetResistor()
         return kNoValue;
     // In double: the difference times the code overflows 32 bits for wide ranges.
     const double span = static_cast<double>(m_lInputEnd) - static_cast<double>(m_lInputStart);
-    return (m_lInputStart + span * code / 65520.0) * 0.001;
+    return (m_lInputStart + span * code / kCodeFullScale) * 0.001;
 }
 
 bool COnlineObj::ReadWord(uint8_t address, int32_t& value)
@@ -273,9 +267,7 @@ CSteps<bool> COnlineObj::WriteLongSteps(uint8_t address, int32_t value)
 
 uint16_t COnlineObj::SimulationCode(double current)
 {
-    const double code = (current - 3.799999952316284) * 0.05988023678532963 * 65520;
-    const double t = std::trunc(code);
-    return static_cast<uint16_t>(code + 0.5 >= t + 1 ? t + 1 : t);
+    return CurrentToCode(current);
 }
 
 bool COnlineObj::Simulate(CWertZugriff* access, double current)
@@ -304,7 +296,7 @@ CSteps<bool> COnlineObj::SimulationOnSteps()
         if (read) {
             m_bSaved = true;
             co_await CSteps<bool>::Next();
-            access->WriteWord(kWordStatus, m_wSavedStatus | kSimulationBit);
+            access->WriteWord(kWordStatus, static_cast<uint16_t>(m_wSavedStatus | kBitSimulation));
         }
         co_await CSteps<bool>::Next();
     }
@@ -327,7 +319,7 @@ CSteps<bool> COnlineObj::SimulationOffSteps()
             co_return false;
     }
     co_await CSteps<bool>::Next();
-    if (!access->WriteWord(kWordStatus, status & ~kSimulationBit))
+    if (!access->WriteWord(kWordStatus, static_cast<uint16_t>(status & ~kBitSimulation)))
         co_return false;
     if (!m_bSaved)
         co_return true;

@@ -67,7 +67,7 @@ public:
     // A current outside 3.8..20.5 mA is ignored (true); a NaN current is
     // the caller's to refuse.
     bool SimulationSet(double current);
-    // Output code (0..65520) of a simulated current, rounded half up.
+    // Output code (0..65520) of a simulated current: tw::CurrentToCode.
     static uint16_t SimulationCode(double current);
 
     // True while bound to the current connection.

@@ -1,7 +1,5 @@
 #include "online/CAusgangsSimulation.h"
 
-#include <cmath>
-
 #include "comm/CWertZugriff.h"
 
 namespace {
@@ -27,22 +25,15 @@ CAusgangsSimulation::~CAusgangsSimulation()
     Close(messages, failed);
 }
 
-uint16_t CAusgangsSimulation::CurrentToCode(float mA)
-{
-    const float x = (mA - 3.8f) * 0.059880238f * 65520.0f;
-    const double code = std::floor(static_cast<double>(x) + 0.5);
-    return static_cast<uint16_t>(code < 0 ? 0 : code > 65535 ? 65535 : code);
-}
-
 unsigned CAusgangsSimulation::Start()
 {
-    if (!m_access.ReadWord(kWordOutput, m_wSavedOutput))
+    if (!m_access.ReadWord(tw::kWordSimulation, m_wSavedOutput))
         return IDS_READ_OUTPUT;
-    if (!m_access.ReadWord(kWordStatus, m_wSavedStatus))
+    if (!m_access.ReadWord(tw::kWordStatus, m_wSavedStatus))
         return IDS_READ_STATUS;
     // From here on the words are backed up: whatever ends the simulation puts them back.
     m_bActive = true;
-    if (!m_access.WriteWord(kWordStatus, static_cast<uint16_t>(m_wSavedStatus | kSimulationBit))) {
+    if (!m_access.WriteWord(tw::kWordStatus, static_cast<uint16_t>(m_wSavedStatus | tw::kBitSimulation))) {
         std::vector<unsigned> messages;
         std::vector<uint8_t> failed;
         Close(messages, failed);
@@ -55,7 +46,7 @@ bool CAusgangsSimulation::SetCurrent(float mA)
 {
     if (!m_bActive || !m_check())
         return false;
-    return m_access.WriteWord(kWordOutput, CurrentToCode(mA));
+    return m_access.WriteWord(tw::kWordSimulation, CurrentToCode(mA));
 }
 
 bool CAusgangsSimulation::Close(std::vector<unsigned>& messages, std::vector<uint8_t>& failed)
@@ -64,19 +55,19 @@ bool CAusgangsSimulation::Close(std::vector<unsigned>& messages, std::vector<uin
         return true;
     m_bActive = false;
     if (!m_check()) {
-        failed.push_back(kWordStatus);
-        failed.push_back(kWordOutput);
+        failed.push_back(tw::kWordStatus);
+        failed.push_back(tw::kWordSimulation);
         return false;
     }
     bool ok = true;
-    if (!m_access.WriteWord(kWordStatus, static_cast<uint16_t>(m_wSavedStatus & 0xFFEF))) {
+    if (!m_access.WriteWord(tw::kWordStatus, static_cast<uint16_t>(m_wSavedStatus & ~tw::kBitSimulation))) {
         messages.push_back(IDS_SWITCH_OFF);
-        failed.push_back(kWordStatus);
+        failed.push_back(tw::kWordStatus);
         ok = false;
     }
-    if (!m_access.WriteWord(kWordOutput, m_wSavedOutput)) {
+    if (!m_access.WriteWord(tw::kWordSimulation, m_wSavedOutput)) {
         messages.push_back(IDS_RESTORE_OUTPUT);
-        failed.push_back(kWordOutput);
+        failed.push_back(tw::kWordSimulation);
         ok = false;
     }
     return ok;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "online/CWortSicherung.h"
+#include "online/TransmitterWords.h"
 
 class CWertZugriff;
 
@@ -12,11 +13,8 @@ class CWertZugriff;
 // both words back when it ends.
 class CAusgangsSimulation {
 public:
-    static constexpr uint8_t kWordStatus = 0;
-    static constexpr uint8_t kWordOutput = 7;
-    static constexpr uint16_t kSimulationBit = 0x10;
-    static constexpr float kMinMa = 3.8f;
-    static constexpr float kMaxMa = 20.5f;
+    static constexpr float kMinMa = tw::kMinMa;
+    static constexpr float kMaxMa = tw::kMaxMa;
 
     CAusgangsSimulation(CWertZugriff& access, DeviceCheck check);
     // Ending without Close restores as Close does.
@@ -24,8 +22,8 @@ public:
     CAusgangsSimulation(const CAusgangsSimulation&) = delete;
     CAusgangsSimulation& operator=(const CAusgangsSimulation&) = delete;
 
-    // Output code 0..65520 for a current in mA (3.8..20.5).
-    static uint16_t CurrentToCode(float mA);
+    // Output code 0..65520 for a current in mA (3.8..20.5): tw::CurrentToCode.
+    static uint16_t CurrentToCode(float mA) { return tw::CurrentToCode(mA); }
 
     // Reads words 7 and 0 and switches simulation on. 0 on success, else the
     // number of the message to show (22034, 22035, 22036); after a failed

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "online/CWortSicherung.h"
+#include "online/TransmitterWords.h"
 
 class CWertZugriff;
 
@@ -13,9 +14,9 @@ class CWertZugriff;
 // the device words.
 class CAusgangsTrimm {
 public:
-    static constexpr uint8_t kWordTrim = 10;
-    static constexpr uint8_t kWord4 = 13;
-    static constexpr uint8_t kWord20 = 14;
+    static constexpr uint8_t kWordTrim = tw::kWordTrim;
+    static constexpr uint8_t kWord4 = tw::kWordOutputLow;
+    static constexpr uint8_t kWord20 = tw::kWordOutputHigh;
     static constexpr float kStepUa = 7.5f;
 
     enum Spin { kShift = 1049, kTrim4 = 1050, kTrim20 = 1051 };

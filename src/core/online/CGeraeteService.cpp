@@ -82,6 +82,15 @@ ServiceRequest Live(unsigned templateId, uint8_t address, std::string text, std:
     return r;
 }
 
+// The addresses first..last.
+std::vector<uint8_t> Words(uint8_t first, uint8_t last)
+{
+    std::vector<uint8_t> words;
+    for (unsigned w = first; w <= last; ++w)
+        words.push_back(static_cast<uint8_t>(w));
+    return words;
+}
+
 } // namespace
 
 const CGeraeteService::Config CGeraeteService::kResistanceConfig
@@ -92,13 +101,15 @@ const CGeraeteService::Config CGeraeteService::kHighOutputConfig
     = { 0x80, 0x00, 0x50, 0x90, 0xB0, 0x10, 0x1E, 0xFB, 0xFF, 0xFF, 0xD5, 0x92, 0x01, 0x00, 0xF0, 0xFF };
 
 const CGeraeteService::OutputPoint CGeraeteService::kOutputPoints[2] = {
-    { 13, 3.8f, 2300, 1600, 3000, &kResistanceConfig },
-    { 14, 20.5f, 23400, 21800, 24800, &kHighOutputConfig },
+    { tw::kWordOutputLow, tw::kMinMa, 2300, 1600, 3000, &kResistanceConfig },
+    { tw::kWordOutputHigh, tw::kMaxMa, 23400, 21800, 24800, &kHighOutputConfig },
 };
 
 const CGeraeteService::InputReference CGeraeteService::kInputReferences[2] = {
-    { 11, true, 100000, 100.0, 50.0, 0.02, 1000.0, &kVoltageConfig, 21718, { 21719, 21720, 21721 }, 21722 },
-    { 9, false, 40200, 402.0, 20.0, 0.005, 100.0, &kResistanceConfig, 21713, { 21714, 21715, 21716 }, 21717 },
+    { tw::kLongVoltageRef, true, 100000, 100.0, 50.0, 0.02, 1000.0, &kVoltageConfig, 21718,
+        { 21719, 21720, 21721 }, 21722 },
+    { tw::kWordResistanceRef, false, 40200, 402.0, 20.0, 0.005, 100.0, &kResistanceConfig, 21713,
+        { 21714, 21715, 21716 }, 21717 },
 };
 
 CGeraeteService::CGeraeteService(const CServices& services, CWertZugriff& access, DeviceCheck check)
@@ -111,8 +122,8 @@ CGeraeteService::CGeraeteService(const CServices& services, CWertZugriff& access
 bool CGeraeteService::Open()
 {
     m_bOk = true;
-    m_bBackup = m_backupReferenz.Read(m_access, { 9, 10, 11, 12, 13, 14 })
-        && m_backupKalKonf.Read(m_access, { 0, 1, 2, 3, 4, 5, 6, 7 });
+    m_bBackup = m_backupReferenz.Read(m_access, Words(tw::kWordCalibrationFirst, tw::kWordCalibrationLast))
+        && m_backupKalKonf.Read(m_access, Words(tw::kWordConfigFirst, tw::kWordConfigLast));
     return m_bBackup;
 }
 

@@ -8,6 +8,7 @@
 
 #include "online/CWortSicherung.h"
 #include "online/ServiceTask.h"
+#include "online/TransmitterWords.h"
 
 struct CServices;
 class CWertZugriff;
@@ -51,8 +52,8 @@ public:
     static const OutputPoint kOutputPoints[2];
     static const InputReference kInputReferences[2];
 
-    static constexpr uint8_t kWordReading = 64;
-    static constexpr uint8_t kWordAuxReading = 66;
+    static constexpr uint8_t kWordReading = tw::kLongReading;
+    static constexpr uint8_t kWordAuxReading = tw::kLongAuxReading;
 
     CGeraeteService(const CServices& services, CWertZugriff& access, DeviceCheck check);
 

@@ -4,13 +4,13 @@
 
 #include "base/Services.h"
 #include "comm/CWertZugriff.h"
+#include "online/TransmitterWords.h"
 
 namespace {
 
 // 3.8 mA lies 1.25 % of the 16 mA span below 4 mA, 20.5 mA 3.125 % above 20 mA.
 constexpr float kLowMargin = 0.0125f;
 constexpr float kHighMargin = 0.03125f;
-constexpr double kPerCode = 1.5262515262515263e-05; // 1 / 65520
 
 std::string OneDecimal(double v)
 {
@@ -27,11 +27,11 @@ double COnlineMessung::CodeToValue(int16_t lo, int16_t hi, uint16_t code, bool f
     if (falling) {
         const double bottom = lo - span * static_cast<double>(kHighMargin);
         const double top = hi + span * static_cast<double>(kLowMargin);
-        return (top - (top - bottom) * code * kPerCode) * 0.1;
+        return (top - (top - bottom) * code * tw::kPerCode) * 0.1;
     }
     const double bottom = lo - span * static_cast<double>(kLowMargin);
     const double top = hi + span * static_cast<double>(kHighMargin);
-    return (bottom + (top - bottom) * code * kPerCode) * 0.1;
+    return (bottom + (top - bottom) * code * tw::kPerCode) * 0.1;
 }
 
 double COnlineMessung::ToFahrenheit(double celsius)
@@ -41,12 +41,16 @@ double COnlineMessung::ToFahrenheit(double celsius)
 
 unsigned COnlineMessung::StatusTextId(uint16_t code, uint16_t status)
 {
-    if (status <= 1600 || status >= 24800)
+    switch (tw::StateOf(code, status)) {
+    case tw::OutputState::SensorFault:
         return 21428;
-    if (code < 40)
+    case tw::OutputState::BelowRange:
         return 21427;
-    if (code > 65480)
+    case tw::OutputState::AboveRange:
         return 21429;
+    case tw::OutputState::Normal:
+        break;
+    }
     return 21426;
 }
 
@@ -57,8 +61,8 @@ COnlineMessung::COnlineMessung(const CServices& services)
 
 void COnlineMessung::SetFlags(uint16_t word0)
 {
-    m_bFahrenheit = (word0 & 0x1000) != 0;
-    m_bFalling = (word0 & 0x40) != 0;
+    m_bFahrenheit = (word0 & tw::kBitFahrenheit) != 0;
+    m_bFalling = (word0 & tw::kBitFalling) != 0;
     m_strUnit = m_bFahrenheit ? "°F" : "°C";
 }
 
@@ -84,13 +88,13 @@ bool COnlineMessung::Start(CWertZugriff& access)
 {
     m_bStarted = false;
     uint16_t w0 = 0;
-    if (!access.ReadWord(kWordFlags, w0))
+    if (!access.ReadWord(tw::kWordStatus, w0))
         return false;
     SetFlags(w0);
     uint16_t lo = 0, hi = 0;
-    if (!access.ReadWord(kWordRangeStart, lo) || !access.ReadWord(kWordRangeEnd, hi)
-        || !access.ReadWord(15, m_nWord15) || !access.ReadWord(13, m_nWord13)
-        || !access.ReadWord(14, m_nWord14))
+    if (!access.ReadWord(tw::kWordRangeStart, lo) || !access.ReadWord(tw::kWordRangeEnd, hi)
+        || !access.ReadWord(tw::kWord15, m_nWord15) || !access.ReadWord(tw::kWordOutputLow, m_nWord13)
+        || !access.ReadWord(tw::kWordOutputHigh, m_nWord14))
         return false;
     SetRange(static_cast<int16_t>(lo), static_cast<int16_t>(hi));
     m_bStarted = true;
@@ -102,10 +106,10 @@ bool COnlineMessung::Tick(CWertZugriff& access)
     if (!m_bStarted)
         return false;
     uint16_t code = 0;
-    if (!access.ReadWord(kWordCode, code))
+    if (!access.ReadWord(tw::kWordCode, code))
         return false;
     uint16_t status = 0;
-    if (!access.ReadWord(kWordStatus, status))
+    if (!access.ReadWord(tw::kWordSensor, status))
         status = 0;
     Update(code, status);
     return true;

@@ -13,11 +13,6 @@ class CWertZugriff;
 // command line share it.
 class COnlineMessung {
 public:
-    static constexpr uint8_t kWordFlags = 0;
-    static constexpr uint8_t kWordRangeStart = 17;
-    static constexpr uint8_t kWordRangeEnd = 18;
-    static constexpr uint8_t kWordCode = 64;
-    static constexpr uint8_t kWordStatus = 68;
     static constexpr uint32_t kPeriodMs = 1000;
 
     // Value of an output code (0..65520 for 3.8..20.5 mA) in the unit of the
