@@ -1,14 +1,21 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QValueAxis>
 #include <cmath>
 #include <gtest/gtest.h>
 
 #include "DialogTestEnv.h"
+#include "calc/CKundLinImport.h"
+#include "calc/CallendarVanDusen.h"
 #include "model/CKonfigParamData.h"
 #include "model/CKundLinData.h"
 #include "model/CKundLinMani.h"
@@ -19,6 +26,7 @@
 #include "ui/CKundLinDlg.h"
 #include "ui/CKundLinFehlerDlg.h"
 #include "ui/CKundLinGrid.h"
+#include "ui/CKundLinKoeffDlg.h"
 
 namespace {
 
@@ -230,6 +238,102 @@ TEST_F(CustomerTableDialogTest, RowOperationsFillAndClear)
     dlg.OnClearTable();
     for (int r = 0; r < 40; ++r)
         EXPECT_EQ(grid->CellText(r, 0) + grid->CellText(r, 1), "") << r;
+}
+
+TEST_F(CustomerTableDialogTest, CoefficientsFillOneUndoStepAsTheCoreDoes)
+{
+    CKundLinMani expected;
+    expected.Assign(*mani);
+    WhenModal<CKundLinDlg>([&](CKundLinDlg* dlg) {
+        CKundLinGrid* grid = dlg->Grid();
+        WhenModal<CKundLinKoeffDlg>([&](CKundLinKoeffDlg* cvd) {
+            EXPECT_EQ(cvd->Field(1)->text(), "0.0039083");
+            EXPECT_EQ(cvd->Points()->value(), 40);
+            EXPECT_EQ(cvd->findChild<QLabel*>(QStringLiteral("range"))->text(), "0.0 ... 100.0 °C");
+            cvd->Field(0)->setText(QStringLiteral("0"));
+            cvd->accept();
+            EXPECT_TRUE(cvd->isVisible());
+            EXPECT_TRUE(t.Shown(CKundLinImport::kBadR0));
+            cvd->Field(0)->setText(QStringLiteral("100"));
+            cvd->Field(1)->setText(QStringLiteral("1"));
+            cvd->OnStandardValues();
+            cvd->Points()->setValue(11);
+            cvd->accept();
+        });
+        dlg->findChild<QPushButton*>(QStringLiteral("cvd"))->click();
+        EXPECT_EQ(grid->CellText(0, 0), "100.0000");
+        EXPECT_EQ(grid->CellText(10, 0), "138.5055");
+        EXPECT_EQ(grid->CellText(10, 1), "100.0000");
+        EXPECT_EQ(grid->CellText(11, 0), "");
+        QUndoStack* undo = dlg->UndoStack();
+        ASSERT_EQ(undo->count(), 1);
+        EXPECT_EQ(undo->undoText(), "Aus Koeffizienten");
+        EXPECT_EQ(Control<QToolButton>(dlg, "undo")->toolTip(), "Rückgängig: Aus Koeffizienten");
+        undo->undo();
+        EXPECT_EQ(grid->CellText(0, 0), "");
+        undo->redo();
+        EXPECT_EQ(grid->CellText(10, 0), "138.5055");
+        dlg->accept();
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    ASSERT_TRUE(CEditCommands::Run(doc, CEditCommands::kCustomerTable, t.env, nullptr));
+    // k11ctl fills through the same core functions: the same table.
+    CKundLinTabelle table;
+    std::string message;
+    ASSERT_TRUE(CKundLinImport::FromCoefficients(
+        t.services, expected, CallendarVanDusen::Standard(100.0), 11, table, message));
+    ASSERT_TRUE(CKundLinImport::Store(t.services, table, expected, message));
+    EXPECT_EQ(mani->GetKundLin()->GetBlock(), expected.GetKundLin()->GetBlock());
+}
+
+// Export and import again restore the grid; a paste, a clear and an import
+// are one step each; a refused import changes nothing.
+TEST_F(CustomerTableDialogTest, CsvExportImportAndRefusal)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("t.csv"));
+    CKundLinDlg dlg(t.env, *mani);
+    CKundLinGrid* grid = dlg.Grid();
+    QUndoStack* undo = dlg.UndoStack();
+    QApplication::clipboard()->setText(SpreadsheetBlock());
+    grid->setCurrentCell(0, 0);
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(grid, &paste);
+    QApplication::processEvents();
+    ASSERT_EQ(undo->count(), 1);
+    EXPECT_EQ(undo->undoText(), "Zellen bearbeiten");
+    const QStringList filled = dlg.Snapshot();
+
+    ASSERT_TRUE(dlg.ExportFile(csv));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFR / Ohm;T / \xC2\xB0"
+                                 "C\r\n60,34;-100\r\n"))
+        << bytes.left(40).toStdString();
+    dlg.OnClearTable();
+    EXPECT_EQ(undo->undoText(), "Tabelle leeren");
+    ASSERT_TRUE(dlg.ImportFile(csv));
+    EXPECT_EQ(dlg.Snapshot(), filled);
+    EXPECT_EQ(undo->count(), 3);
+    EXPECT_EQ(undo->undoText(), "Importieren");
+
+    QFile bad(dir.filePath(QStringLiteral("bad.csv")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("R / Ohm;T / \xC2\xB0"
+              "C\n100;0\n110,5\n");
+    bad.close();
+    dlg.OnClearTable();
+    const QStringList cleared = dlg.Snapshot();
+    EXPECT_FALSE(dlg.ImportFile(bad.fileName()));
+    EXPECT_EQ(t.ui.LastText().rfind(t.Text(CKundLinImport::kCannotImport), 0), 0u) << t.ui.LastText();
+    EXPECT_NE(t.ui.LastText().find(t.Text(CKundLinImport::kMixedSeparators)), std::string::npos);
+    EXPECT_EQ(dlg.Snapshot(), cleared);
+    EXPECT_EQ(undo->count(), 4);
+    undo->undo();
+    EXPECT_EQ(dlg.Snapshot(), filled);
+    dlg.reject();
 }
 
 } // namespace

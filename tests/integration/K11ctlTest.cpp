@@ -722,3 +722,54 @@ TEST_F(K11ctlTest, BatchConfiguresFourTransmittersAndReportsTheFaultyOne)
 }
 
 } // namespace
+
+// The customer table from certificate coefficients, exported as CSV and
+// imported again: the setup stays byte for byte the same; a malformed file is
+// refused and changes nothing.
+TEST_F(K11ctlTest, CustomerTableFromCoefficientsAndCsv)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    ASSERT_EQ(Run({ "set", "a.736", "range-start=-200", "range-end=850" }).code, 0);
+    Result r = Run({ "set", "a.736", "cvd=100,3.9083E-3,-5.775E-7,-4.183E-12,points=22" });
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QJsonArray points = Dump("a.736")["customer-table"].toObject()["points"].toArray();
+    ASSERT_EQ(points.size(), 22);
+    EXPECT_NEAR(points[0].toObject()["value"].toDouble(), 18.5201, 1e-4);
+    EXPECT_NEAR(points[21].toObject()["value"].toDouble(), 390.4811, 1e-4);
+    EXPECT_EQ(points[21].toObject()["temperature"].toDouble(), 850.0);
+
+    r = Run({ "table-export", "a.736", "a.csv" });
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string csv = ReadAll(dir / "a.csv");
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBFR / Ohm;T / \xC2\xB0"
+                        "C\r\n18,5201;-200\r\n",
+                  0),
+        0u)
+        << csv;
+    ASSERT_EQ(Run({ "set", "a.736", "table=a.csv", "-o", "b.736" }).code, 0);
+    EXPECT_EQ(ReadAll(dir / "b.736"), ReadAll(dir / "a.736"));
+
+    const std::string before = ReadAll(dir / "a.736");
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } refusals[] = {
+        { { "table=bad.csv" }, 2, "Dateizeile 3: Die Zeilen verwenden verschiedene Trennzeichen" },
+        { { "table=missing.csv" }, 1, "missing.csv" },
+        { { "cvd=100,1,2" }, 2, "expected cvd=R0,A,B,C" },
+        { { "cvd=100,3.9083E-3,-5.775E-7,-4.183E-12,points=41" }, 2, "zwischen 2 und 40" },
+        { { "cvd=100,3.9083E-3,-5.775E-7,-4.183E-12", "point.1=1:2" }, 2, "exclude each other" },
+    };
+    std::ofstream(dir / "bad.csv") << "R / Ohm;T / \xB0"
+                                      "C\n100;0\n110,5\n";
+    for (const auto& c : refusals) {
+        std::vector<std::string> args { "set", "a.736" };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        r = Run(args);
+        EXPECT_EQ(r.code, c.code) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadAll(dir / "a.736"), before) << c.args[0];
+    }
+    EXPECT_EQ(Run({ "table-export", "a.736", "nodir/x.csv" }).code, 1);
+}

@@ -47,6 +47,16 @@ CKonfigParamData* CKundLinMani::GetKonfigParam() const
     return Find<CKonfigParamData>();
 }
 
+double CKundLinMani::ToFahrenheit(double c)
+{
+    return ToF(c);
+}
+
+double CKundLinMani::ToCelsius(double f)
+{
+    return ToC(f);
+}
+
 bool CKundLinMani::InFahrenheit() const
 {
     CKonfigParamData* k = GetKonfigParam();

@@ -37,4 +37,8 @@ public:
 
     // Temperatures are shown in degF.
     bool InFahrenheit() const;
+
+    // The conversions between the stored degC and the display unit degF.
+    static double ToFahrenheit(double c);
+    static double ToCelsius(double f);
 };

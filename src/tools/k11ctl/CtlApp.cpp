@@ -36,6 +36,7 @@ Setup files:
   compute FILE [-o OUT]         run the setup computation, print the device
                                 data, save
   kal3 FILE --dir DIR           calibration file of FILE in DIR
+  table-export FILE OUT.csv     the customer table as CSV
 
 Transmitter (port from --com N or --port PATH, else the settings):
   send FILE                     compute and send the setup
@@ -74,6 +75,9 @@ Keys of set: input=rtd|tc sensor=N connection=0|1|2 lead=OHM unit=C|F
   range-start=T range-end=T offset=T filter=N cold-junction=internal|external
   cj-temp=T output-option=0|1 falling=0|1 tag=TEXT line1=..line5=TEXT
   comment=TEXT point.N=VALUE:TEMP (N 1..40; point.N= clears the point)
+  cvd=R0,A,B,C[,points=N] (customer table from Callendar-Van Dusen
+  coefficients, N points over the measuring range, default 40)
+  table=IN.csv (customer table from a CSV file)
   Temperatures are in the setup's unit (after unit= when given).
 
 Options:
@@ -281,6 +285,7 @@ int CtlApp::Dispatch()
         { "print", 1, 1 },
         { "set", 2, 1000 },
         { "compute", 1, 1 },
+        { "table-export", 2, 2 },
         { "kal3", 1, 1 },
         { "send", 1, 1 },
         { "receive", 1, 1 },
@@ -343,6 +348,8 @@ int CtlApp::Dispatch()
         return files.Print();
     if (c == "compute")
         return files.Compute();
+    if (c == "table-export")
+        return files.TableExport();
     DeviceCommands device(*this);
     if (c == "kal3")
         return device.Kal3();

@@ -6,7 +6,9 @@
 
 #include "CtlApp.h"
 #include "SetupJson.h"
+#include "calc/CKundLinImport.h"
 #include "model/CKonfigParamData.h"
+#include "model/CKundLinMani.h"
 #include "model/OrSetup_482_Doc.h"
 #include "print/CReportPrinter.h"
 #include "report/CSetupReport.h"
@@ -125,5 +127,21 @@ int FileCommands::Compute()
     if (!doc->OnSaveDocument(out))
         return kExitFailed;
     std::fputs(DeviceData(*konfig).c_str(), stdout);
+    return kExitOk;
+}
+
+int FileCommands::TableExport()
+{
+    OrSetup_482_Doc* doc = Open(m_app, m_app.Options().args[0]);
+    if (!doc)
+        return kExitFailed;
+    auto* mani = dynamic_cast<CKundLinMani*>(doc->FindObject(CKundLinMani::kClass));
+    if (!mani)
+        return kExitFailed;
+    std::string message;
+    if (!CKundLinImport::WriteCsvFile(m_app.Services(), *mani, m_app.Options().args[1], message)) {
+        m_app.Ui().MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        return kExitFailed;
+    }
     return kExitOk;
 }

@@ -6,7 +6,8 @@ class CtlApp;
 class CKonfigParamData;
 class OrSetup_482_Doc;
 
-// The subcommands on setup files: new, show, dump, print and compute.
+// The subcommands on setup files: new, show, dump, print, compute and the
+// customer table's CSV export.
 class FileCommands {
 public:
     explicit FileCommands(CtlApp& app);
@@ -16,6 +17,7 @@ public:
     int Dump();
     int Print();
     int Compute();
+    int TableExport();
 
     // Opens a setup file in the application layer; null after its failures were shown.
     static OrSetup_482_Doc* Open(CtlApp& app, const std::string& path);

@@ -6,6 +6,7 @@
 #include "FileCommands.h"
 #include "calc/CEingangAustausch.h"
 #include "calc/CKundLinAustausch.h"
+#include "calc/CKundLinImport.h"
 #include "model/CAusgangData.h"
 #include "model/CEingangData.h"
 #include "model/CKundLinMani.h"
@@ -16,7 +17,7 @@ namespace {
 
 const char* const kKeys[] = { "input", "sensor", "connection", "lead", "unit", "range-start", "range-end",
     "offset", "filter", "cold-junction", "cj-temp", "output-option", "falling", "tag", "line1", "line2",
-    "line3", "line4", "line5", "comment" };
+    "line3", "line4", "line5", "comment", "cvd", "table" };
 
 const char* const kInputKeys[] = { "input", "sensor", "connection", "lead", "unit", "range-start",
     "range-end", "offset", "filter", "cold-junction", "cj-temp" };
@@ -108,12 +109,52 @@ bool SetCommand::Parse(std::string& error)
             error = "invalid index for " + key + ": " + value;
             return false;
         }
+        if (key == "cvd" && !ParseCoefficients(value, error))
+            return false;
+        if (key == "table" && value.empty()) {
+            error = "table needs a file: table=IN.csv";
+            return false;
+        }
         if (m_values.count(key)) {
             error = "key given twice: " + key;
             return false;
         }
         m_values[key] = value;
     }
+    if (Has("cvd") + Has("table") + !m_points.empty() > 1) {
+        error = "cvd, table and point.N exclude each other";
+        return false;
+    }
+    return true;
+}
+
+bool SetCommand::ParseCoefficients(const std::string& value, std::string& error)
+{
+    // R0,A,B,C[,points=N]; the numbers take the decimal point only.
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = value.find(',', start)) != std::string::npos; start = comma + 1)
+        parts.push_back(value.substr(start, comma - start));
+    parts.push_back(value.substr(start));
+    if (parts.size() == 5) {
+        long long n = 0;
+        if (parts[4].rfind("points=", 0) != 0 || !CtlApp::ParseInteger(parts[4].substr(7), 0, 1000, n)) {
+            error = "expected points=N after the coefficients: " + parts[4];
+            return false;
+        }
+        m_cvdPoints = static_cast<int>(n);
+        parts.pop_back();
+    }
+    double* numbers[] = { &m_cvd.r0, &m_cvd.a, &m_cvd.b, &m_cvd.c };
+    if (parts.size() != 4) {
+        error = "expected cvd=R0,A,B,C[,points=N]: " + value;
+        return false;
+    }
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!CtlApp::ParseNumber(parts[i], *numbers[i])) {
+            error = "invalid number in cvd: " + parts[i];
+            return false;
+        }
     return true;
 }
 
@@ -253,13 +294,27 @@ bool SetCommand::Input(OrSetup_482_Doc& doc)
 
 bool SetCommand::CustomerTable(OrSetup_482_Doc& doc)
 {
-    if (m_points.empty())
+    if (m_points.empty() && !Has("cvd") && !Has("table"))
         return true;
     auto* mani = dynamic_cast<CKundLinMani*>(doc.FindObject(CKundLinMani::kClass));
     if (!mani)
         return false;
     CServices& s = m_app.Services();
     const bool ok = doc.EditCustomerTable([&] {
+        if (Has("cvd") || Has("table")) {
+            // The whole table from the coefficients or the file, with the
+            // editor's checks; a refusal leaves the table as it was.
+            CKundLinTabelle table;
+            std::string message;
+            const bool filled = Has("cvd")
+                ? CKundLinImport::FromCoefficients(s, *mani, m_cvd, m_cvdPoints, table, message)
+                : CKundLinImport::ReadCsvFile(s, *mani, m_values["table"], table, message, &m_bFileFailed);
+            if (!filled || !CKundLinImport::Store(s, table, *mani, message)) {
+                Refuse(message);
+                return false;
+            }
+            return true;
+        }
         CKundLinAustausch editor(s);
         editor.Load(*mani);
         for (const Point& p : m_points)
@@ -287,7 +342,7 @@ int SetCommand::Run()
     // Output before input, so that the input's computation sees the direction.
     if (!FileInfo(*doc) || !TagNumber(*doc) || !Output(*doc) || m_bComputeFailed || !Input(*doc)
         || !CustomerTable(*doc) || m_bComputeFailed)
-        return m_bSensorTableFailed ? kExitFailed : kExitRefused;
+        return m_bSensorTableFailed || m_bFileFailed ? kExitFailed : kExitRefused;
     const std::string out = m_app.Options().output.empty() ? path : m_app.Options().output;
     return doc->OnSaveDocument(out) ? kExitOk : kExitFailed;
 }

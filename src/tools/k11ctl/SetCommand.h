@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "calc/CKundLinTabelle.h"
+#include "calc/CallendarVanDusen.h"
+
 class CtlApp;
 class OrSetup_482_Doc;
 
@@ -24,6 +27,7 @@ private:
     };
 
     bool Parse(std::string& error);
+    bool ParseCoefficients(const std::string& value, std::string& error);
     bool FileInfo(OrSetup_482_Doc& doc);
     bool TagNumber(OrSetup_482_Doc& doc);
     bool Output(OrSetup_482_Doc& doc);
@@ -36,6 +40,9 @@ private:
     CtlApp& m_app;
     std::map<std::string, std::string> m_values;
     std::vector<Point> m_points;
+    CallendarVanDusen m_cvd;
+    int m_cvdPoints = CKundLinTabelle::kRows;
     bool m_bComputeFailed = false;
     bool m_bSensorTableFailed = false;
+    bool m_bFileFailed = false;
 };

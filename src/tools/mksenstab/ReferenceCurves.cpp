@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "calc/CallendarVanDusen.h"
+
 namespace {
 
 // Polynomial piece c0 + c1 t + ... valid from tMin to tMax (both included).
@@ -31,25 +33,16 @@ template <std::size_t N> double Pieces(const Piece (&pieces)[N], double t)
     return Horner(t < pieces[0].tMin ? pieces[0].c : pieces[N - 1].c, t);
 }
 
-// Callendar-Van Dusen form of IEC 60751; C applies below 0 degC only.
-double Cvd(double r0, double a, double b, double c, double t)
-{
-    double v = 1.0 + a * t + b * t * t;
-    if (t < 0.0)
-        v += c * (t - 100.0) * t * t * t;
-    return r0 * v;
-}
-
 // IEC 60751, Pt100, alpha 0.00385.
 double Pt100Iec(double t)
 {
-    return Cvd(100.0, 3.9083E-3, -5.775E-7, -4.183E-12, t);
+    return CallendarVanDusen::Standard(100.0).Resistance(t);
 }
 
 // Old JIS C 1604-1981 Pt100, alpha 0.003916 (secondary coefficient set).
 double Pt100Jis(double t)
 {
-    return Cvd(100.0, 3.9739E-3, -5.870E-7, -4.4E-12, t);
+    return CallendarVanDusen { 100.0, 3.9739E-3, -5.870E-7, -4.4E-12 }.Resistance(t);
 }
 
 // DIN 43760 Ni100.
