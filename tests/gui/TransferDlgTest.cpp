@@ -50,8 +50,12 @@ TEST_F(TransferDlgTest, ReceiveThenSendComplete)
 
     ASSERT_TRUE(Doc().DoFileSave());
     m_ui.Clear();
+    m_ui.Answer(IDOK);
+    m_ui.Answer(IDNO); // no comparison after the send
     ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_DOC_SEND));
-    EXPECT_EQ(m_ui.LastText(), "Das Setup wurde erfolgreich in den Messumformer geschrieben.");
+    ASSERT_EQ(m_ui.Messages().size(), 2u);
+    EXPECT_EQ(m_ui.Messages()[0].text, "Das Setup wurde erfolgreich in den Messumformer geschrieben.");
+    EXPECT_EQ(m_ui.LastText().rfind("Das Setup wurde gesendet.", 0), 0u);
     EXPECT_TRUE(m_app->Core().IsConnected());
     m_app->Frame()->UpdateCommands();
     EXPECT_TRUE(m_app->Frame()->Commands().State(cmd::ID_APP_CONNECT).checked);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -719,6 +721,39 @@ TEST_F(K11ctlTest, BatchConfiguresFourTransmittersAndReportsTheFaultyOne)
         std::ofstream(dir / "bad.csv") << bad;
         EXPECT_EQ(Run({ "batch", "bad.csv" }).code, 2) << bad;
     }
+}
+
+// Ctrl-C cancels every row as a confirmed cancel does: the rows end as
+// cancelled, a cancelled receive writes no file, the exit status is 1.
+TEST_F(K11ctlTest, BatchCtrlCCancelsEveryRow)
+{
+    SimProcess sims[2];
+    for (auto& sim : sims)
+        ASSERT_TRUE(sim.Start(K11_BIN_DIR, { "--delay", "40" }));
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    std::ofstream(dir / "plan.csv") << sims[0].Link() << ";a.736\n" << sims[1].Link() << ";receive;r.736\n";
+    const fs::path out = dir / "stdout";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("K11_PROFILE_DIR", (dir / "profile").c_str(), 1);
+        if (::chdir(dir.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout)
+            || !std::freopen("/dev/null", "w", stderr))
+            ::_exit(126);
+        ::execl(program.c_str(), program.c_str(), "batch", "plan.csv", "--json", nullptr);
+        ::_exit(127);
+    }
+    ::poll(nullptr, 0, 2500);
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const QJsonArray rows
+        = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(out)))["rows"].toArray();
+    ASSERT_EQ(rows.size(), 2) << ReadAll(out);
+    for (const auto& row : rows)
+        EXPECT_EQ(row.toObject()["result"].toString(), "cancelled") << ReadAll(out);
+    EXPECT_FALSE(fs::exists(dir / "r.736"));
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "app/CommandActions.h"
 #include "app/CommandIds.h"
 #include "app/CommandPlugins.h"
+#include "app/CompareCommands.h"
 #include "app/FileCommands.h"
 #include "app/PasswordStore.h"
 #include "app/QtInteraction.h"
@@ -713,8 +714,8 @@ void CSetupApp::OnReceive()
 
 void CSetupApp::OnSend()
 {
-    if (OrSetup_482_Doc* doc = ActiveDocument())
-        RunTransfer(m_core->StartSend(*doc));
+    if (OrSetup_482_Doc* doc = ActiveDocument(); doc && RunTransfer(m_core->StartSend(*doc)))
+        CompareCommands::OfferAfterSend(*this, *doc);
 }
 
 void CSetupApp::OnAbout()

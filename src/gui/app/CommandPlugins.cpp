@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/CSetupApp.h"
 #include "app/CSetupAppCore.h"
+#include "app/CompareCommands.h"
 #include "app/FileCommands.h"
 #include "model/OrSetup_482_Doc.h"
 #include "online/OnlineCommands.h"
@@ -24,6 +25,7 @@ void InstallCommandPlugins(CSetupApp& app)
             [&core] { return core.IsExtendedAccess(); }, [&core] { return core.IsBusy(); }, app.Frame() });
     ViewCommands::Register(app.Commands(), *app.Frame()->MdiArea(), &app.Module());
     FileCommands::Register(app);
+    CompareCommands::Register(app);
     LibraryCommands::Context library { CDialogEnv { app.Services(), &app.Module() },
         [&core] { return core.IsExtendedAccess(); },
         [&app](const std::string& path) { return app.OpenLibraryFile(QString::fromStdString(path)); },

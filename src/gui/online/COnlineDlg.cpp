@@ -7,6 +7,7 @@
 
 #include "comm/transfer/CDeviceConnection.h"
 #include "comm/transfer/COnlineAccess.h"
+#include "online/COnlineTrend.h"
 #include "online/OnlineText.h"
 
 using online::Txt;
@@ -48,10 +49,13 @@ COnlineDlg::COnlineDlg(CServices& services, CDeviceConnection& connection, QWidg
     grid->addWidget(m_status, 2, 0, 1, 3);
     grid->addWidget(m_range, 3, 0, 1, 3);
     grid->addWidget(m_extra, 4, 0, 1, 3);
+    // Trend, current, statistics and log take the readings below; no exchange of their own.
+    m_trend = new COnlineTrend(services, this);
+    grid->addWidget(m_trend, 5, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(Txt(services, IDS_CLOSE), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    grid->addWidget(buttons, 5, 0, 1, 3);
+    grid->addWidget(buttons, 6, 0, 1, 3);
 
     m_timer.setSingleShot(true);
     m_timer.setInterval(static_cast<int>(COnlineMessung::kPeriodMs));
@@ -79,6 +83,7 @@ void COnlineDlg::OnTick()
         if (!m_measuring.Tick(*m_pAccess))
             return false;
         ShowTexts();
+        m_trend->Add(m_measuring);
         return true;
     });
     if (!polling)

@@ -7,6 +7,7 @@
 #include "online/COnlineMessung.h"
 
 class QLabel;
+class COnlineTrend;
 class CSetupProtokoll;
 class CDeviceConnection;
 class COnlineAccess;
@@ -27,6 +28,7 @@ public:
     QString UnitText() const;
     QString StatusText() const;
     QString RangeText() const;
+    COnlineTrend* Trend() const { return m_trend; }
 
 public slots:
     // One reading; the timer calls it once a second after a complete start.
@@ -46,4 +48,5 @@ private:
     QLabel* m_status;
     QLabel* m_range;
     QLabel* m_extra;
+    COnlineTrend* m_trend;
 };

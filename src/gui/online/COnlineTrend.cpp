@@ -1,0 +1,239 @@
+#include "online/COnlineTrend.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "base/ProfileKeys.h"
+#include "base/SafeFile.h"
+#include "online/COnlineMessung.h"
+#include "online/OnlineText.h"
+
+using online::Txt;
+
+namespace {
+enum : unsigned {
+    IDS_CURRENT = 25110,
+    IDS_MINIMUM = 25111,
+    IDS_MAXIMUM = 25112,
+    IDS_MEAN = 25113,
+    IDS_PAUSE = 25114,
+    IDS_CONTINUE = 25115,
+    IDS_RESET = 25116,
+    IDS_SAVE = 25117,
+    IDS_SAVE_FAILED = 25118,
+    IDS_CSV_FILTER = 25119,
+    IDS_SAVE_TITLE = 25120,
+};
+
+QString Number(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+qint64 Msecs(const OnlineSample& s)
+{
+    return static_cast<qint64>(s.time) * 1000;
+}
+} // namespace
+
+void COnlineTrend::StyleChart(QChart& chart)
+{
+    chart.legend()->hide();
+    chart.setAnimationOptions(QChart::NoAnimation);
+    chart.setMargins(QMargins(4, 4, 4, 4));
+    chart.setBackgroundRoundness(0);
+}
+
+COnlineTrend::COnlineTrend(CServices& services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto* chart = new QChart;
+    StyleChart(*chart);
+    m_line = new QLineSeries(chart);
+    chart->addSeries(m_line);
+    m_axisX = new QDateTimeAxis(chart);
+    m_axisX->setFormat(QStringLiteral("HH:mm:ss"));
+    m_axisX->setTickCount(6);
+    m_axisY = new QValueAxis(chart);
+    m_axisY->setLabelFormat(QStringLiteral("%.1f"));
+    chart->addAxis(m_axisX, Qt::AlignBottom);
+    chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_line->attachAxis(m_axisX);
+    m_line->attachAxis(m_axisY);
+    m_view = new QChartView(chart, this);
+    m_view->setObjectName(QStringLiteral("trend"));
+    m_view->setMinimumSize(480, 220);
+
+    // The current right below the value's status and range lines.
+    m_current = new QLabel(this);
+    m_current->setObjectName(QStringLiteral("current"));
+    m_statistics = new QLabel(this);
+    m_statistics->setObjectName(QStringLiteral("statistics"));
+    grid->addWidget(m_current, 0, 0, 1, 2);
+    grid->addWidget(m_view, 1, 0, 1, 2);
+    grid->addWidget(m_statistics, 2, 0, 1, 2);
+
+    auto* row = new QHBoxLayout;
+    m_pause = new QPushButton(Txt(services, IDS_PAUSE), this);
+    m_pause->setCheckable(true);
+    m_reset = new QPushButton(Txt(services, IDS_RESET), this);
+    m_save = new QPushButton(Txt(services, IDS_SAVE), this);
+    row->addWidget(m_pause);
+    row->addWidget(m_reset);
+    row->addStretch(1);
+    row->addWidget(m_save);
+    grid->addLayout(row, 3, 0, 1, 2);
+    connect(m_pause, &QPushButton::toggled, this, &COnlineTrend::SetPaused);
+    connect(m_reset, &QPushButton::clicked, this, &COnlineTrend::Reset);
+    connect(m_save, &QPushButton::clicked, this, &COnlineTrend::OnSave);
+    m_current->setText(Txt(services, IDS_CURRENT) + QStringLiteral(" -"));
+    ShowStatistics();
+}
+
+COnlineTrend::~COnlineTrend() = default;
+
+void COnlineTrend::Add(const COnlineMessung& measuring)
+{
+    Add(COnlineSeries::FromMeasurement(measuring, m_services.clock.Now(), m_services.clock.TickCount()),
+        QString::fromStdString(measuring.GetUnitText()));
+}
+
+void COnlineTrend::Add(const OnlineSample& sample, const QString& unit)
+{
+    m_unit = unit;
+    m_series.Add(sample);
+    if (m_log) {
+        int err = 0;
+        if (!m_log->Append(sample, err)) {
+            m_log.reset();
+            m_services.ui.MessageBox(m_services.LoadResString(IDS_SAVE_FAILED) + SafeFile::Reason(err),
+                MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    m_current->setText(Txt(m_services, IDS_CURRENT) + QStringLiteral(" ") + Number(sample.currentMa, 2)
+        + QStringLiteral(" mA"));
+    if (m_series.IsPaused())
+        return;
+    // Only the newest point is added and the ones that left the ten minutes
+    // removed; the series is never rebuilt.
+    m_line->append(static_cast<qreal>(Msecs(sample)), sample.value);
+    const int drop = m_line->count() - static_cast<int>(m_series.Trend().size());
+    if (drop > 0)
+        m_line->removePoints(0, drop);
+    Redraw();
+    ShowStatistics();
+}
+
+void COnlineTrend::Redraw()
+{
+    const auto& trend = m_series.Trend();
+    if (trend.empty()) {
+        m_line->clear();
+        return;
+    }
+    const qint64 last = Msecs(trend.back());
+    // A fixed ten-minute window that moves with the newest reading.
+    m_axisX->setRange(
+        QDateTime::fromMSecsSinceEpoch(last - COnlineSeries::kTrendMs), QDateTime::fromMSecsSinceEpoch(last));
+    double lo = m_series.Min(), hi = m_series.Max();
+    for (const OnlineSample& s : trend) {
+        lo = std::min(lo, s.value);
+        hi = std::max(hi, s.value);
+    }
+    // Whole steps around the values, at least one unit high.
+    lo = std::floor(lo - 0.5);
+    hi = std::ceil(hi + 0.5);
+    if (lo != m_yLo || hi != m_yHi) {
+        m_yLo = lo;
+        m_yHi = hi;
+        m_axisY->setRange(lo, hi);
+        m_axisY->applyNiceNumbers();
+    }
+}
+
+void COnlineTrend::SetPaused(bool paused)
+{
+    m_series.SetPaused(paused);
+    m_pause->setChecked(paused);
+    m_pause->setText(Txt(m_services, paused ? IDS_CONTINUE : IDS_PAUSE));
+}
+
+void COnlineTrend::Reset()
+{
+    m_series.Reset();
+    m_yLo = m_yHi = 0.0;
+    m_line->clear();
+    ShowStatistics();
+}
+
+void COnlineTrend::ShowStatistics()
+{
+    if (m_series.Count() == 0) {
+        m_statistics->setText(Txt(m_services, IDS_MINIMUM) + QStringLiteral(" -   ")
+            + Txt(m_services, IDS_MAXIMUM) + QStringLiteral(" -   ") + Txt(m_services, IDS_MEAN)
+            + QStringLiteral(" -"));
+        return;
+    }
+    const QString unit = QStringLiteral(" ") + m_unit + QStringLiteral("   ");
+    m_statistics->setText(Txt(m_services, IDS_MINIMUM) + QStringLiteral(" ") + Number(m_series.Min(), 1)
+        + unit + Txt(m_services, IDS_MAXIMUM) + QStringLiteral(" ") + Number(m_series.Max(), 1) + unit
+        + Txt(m_services, IDS_MEAN) + QStringLiteral(" ") + Number(m_series.Mean(), 2) + QStringLiteral(" ")
+        + m_unit);
+}
+
+QString COnlineTrend::CurrentText() const
+{
+    return m_current->text();
+}
+
+QString COnlineTrend::StatisticsText() const
+{
+    return m_statistics->text();
+}
+
+bool COnlineTrend::IsLogging() const
+{
+    return m_log && m_log->IsOpen();
+}
+
+bool COnlineTrend::StartLog(const QString& path)
+{
+    auto log = std::make_unique<COnlineCsv>(m_services, m_unit.toStdString());
+    int err = 0;
+    if (!log->Start(path.toStdString(), m_series.Record(), err)) {
+        m_services.ui.MessageBox(
+            m_services.LoadResString(IDS_SAVE_FAILED) + SafeFile::Reason(err), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    m_log = std::move(log);
+    return true;
+}
+
+void COnlineTrend::OnSave()
+{
+    const QString lastVisited
+        = QString::fromStdString(m_services.profile.GetString(prof::kSecSettings, prof::kKeyLastVisited, ""));
+    QFileDialog dlg(this, Txt(m_services, IDS_SAVE_TITLE), lastVisited, Txt(m_services, IDS_CSV_FILTER));
+    dlg.setObjectName(QStringLiteral("SaveReadings"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(QStringLiteral("csv"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    StartLog(dlg.selectedFiles().front());
+}

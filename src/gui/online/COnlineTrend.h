@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "online/COnlineSeries.h"
+
+class COnlineMessung;
+class QChart;
+class QChartView;
+class QDateTimeAxis;
+class QLabel;
+class QLineSeries;
+class QPushButton;
+class QValueAxis;
+struct CServices;
+
+// The lower part of the online measurement window: the trend of the last ten
+// minutes, the output current beside the value, minimum, maximum and mean
+// since the start (or the last reset), pause and reset, and the log file.
+// It only takes the readings the window makes; it never talks to the
+// transmitter itself.
+class COnlineTrend : public QWidget {
+    Q_OBJECT
+public:
+    COnlineTrend(CServices& services, QWidget* parent = nullptr);
+    ~COnlineTrend() override;
+
+    // The reading after a tick of the measurement.
+    void Add(const COnlineMessung& measuring);
+    void Add(const OnlineSample& sample, const QString& unit);
+
+    void SetPaused(bool paused);
+    void Reset();
+    // Writes the readings so far to path through the safe save and appends
+    // every further one while the window is open; false after its message.
+    bool StartLog(const QString& path);
+
+    const COnlineSeries& Series() const { return m_series; }
+    QChartView* ChartView() const { return m_view; }
+    QLineSeries* Line() const { return m_line; }
+    QString CurrentText() const;
+    QString StatisticsText() const;
+    QPushButton* PauseButton() const { return m_pause; }
+    QPushButton* ResetButton() const { return m_reset; }
+    QPushButton* SaveButton() const { return m_save; }
+    bool IsLogging() const;
+
+    // The chart's look, shared with the repaint benchmark.
+    static void StyleChart(QChart& chart);
+
+private:
+    void OnSave();
+    void ShowStatistics();
+    void Redraw();
+
+    CServices& m_services;
+    COnlineSeries m_series;
+    std::unique_ptr<COnlineCsv> m_log;
+    QString m_unit;
+    QChartView* m_view;
+    QLineSeries* m_line;
+    QDateTimeAxis* m_axisX;
+    QValueAxis* m_axisY;
+    QLabel* m_current;
+    QLabel* m_statistics;
+    QPushButton* m_pause;
+    QPushButton* m_reset;
+    QPushButton* m_save;
+    // The value range the axis was last set for.
+    double m_yLo = 0.0;
+    double m_yHi = 0.0;
+};
