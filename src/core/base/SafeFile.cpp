@@ -105,6 +105,26 @@ bool CheckEntry(int dir, const std::string& name, const struct stat& st, int& er
     return true;
 }
 
+// Checks the folder a new file or the temporary file goes into: a folder
+// without any write bit is write-protected for root too, as a file is.
+bool CheckFolder(int dir, int& err)
+{
+    struct stat st { };
+    if (::fstat(dir, &st) != 0) {
+        err = errno;
+        return false;
+    }
+    if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        err = errno;
+        return false;
+    }
+    if ((st.st_mode & 0222) == 0) {
+        err = EACCES;
+        return false;
+    }
+    return true;
+}
+
 // Creates and locks a new temporary file; the lock tells a later save that
 // the file is in use. A file removed as stale before it was locked is not
 // used (its link count is 0) and another name is tried.
@@ -214,7 +234,7 @@ bool OpenTarget(const std::string& path, OpenedTarget& t, int& err)
     if (!SplitTarget(path, t.parts, err))
         return false;
     t.dir.reset(OpenFolder(t.parts.folder, err));
-    if (t.dir.get() < 0)
+    if (t.dir.get() < 0 || !CheckFolder(t.dir.get(), err))
         return false;
     t.exists = ::fstatat(t.dir.get(), t.parts.name.c_str(), &t.st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!t.exists && errno != ENOENT) {

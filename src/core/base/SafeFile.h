@@ -9,8 +9,9 @@
 // The one way the program writes and reads files.
 //
 // Write: symbolic links are followed to the file they name; a target that
-// exists and is not a regular file, or that the user may not write, is refused
-// before anything is touched. The data goes to a temporary file in the
+// exists and is not a regular file, or that the user may not write, and a
+// folder the user may not write are refused before anything is touched (no
+// write bit at all refuses root too). The data goes to a temporary file in the
 // target's real folder (".k11-" + hash of the target's name + "-" + six
 // random characters), is synced and renamed over the target, then the folder
 // is synced. Temporary files of the same target left by a killed save are
@@ -40,7 +41,8 @@ public:
     // dangling last one (the write then creates the file it names).
     static bool ResolveTarget(const std::string& path, std::string& target, int& err);
     // The checks Write makes before it writes: the target is a regular file
-    // (or does not exist yet) and the user may write it.
+    // (or does not exist yet) and the user may write it and its folder. Every
+    // "may this be saved here" question of the program is this one.
     static bool CheckTarget(const std::string& path, int& err);
     // An existing regular file that may be saved over.
     static bool IsWritable(const std::string& path);

@@ -176,6 +176,13 @@ TEST(SafeSave, SaveTargets)
                 return true;
             },
             false, "Zugriff auf ro.736 wurde verwehrt.\n<22192>", { "ro.736:f" }, "", "ro.736" },
+        { "write-protected folder", "ro/a.736",
+            [](Folder& f) {
+                fs::create_directory(f.path / "ro");
+                fs::permissions(f.path / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+                return true;
+            },
+            false, "Zugriff auf a.736 wurde verwehrt.\n<22192>", { "ro:d" }, "", "" },
         { "255-byte name", longName, [](Folder&) { return true; }, true, "", { longName + ":f" }, longName,
             "" },
         { "name too long", longName + "x", [](Folder&) { return true; }, false,
