@@ -96,8 +96,10 @@ TEST_F(OnlineObjectTest, ASeriesReportsNumberOneBeforeTheReplyAndThenOncePerPeri
     // The signal was sent before the reply, so it is here already.
     ASSERT_EQ(events.received.size(), 1u);
     EXPECT_FALSE(First(Online(client, path, QStringLiteral("StartMeasuring"), { 3, 1 })).toBool());
-    ASSERT_TRUE(WaitFor([&] { return events.received.size() >= 3; }, 5000));
-    WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(WaitFor([&] { return events.received.size() >= 3; }, 10000));
+    // A surplus event would have been sent before the answer to a later call.
+    Call(client, AutomationServer::kOnlineName, QStringLiteral("/"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
     ASSERT_EQ(events.received.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(events.received[i].args.value(0).toInt(), i + 1);

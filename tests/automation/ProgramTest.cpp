@@ -96,15 +96,6 @@ protected:
         return HasOwner(name);
     }
 
-    // Lets this process's event loop run (signals reach the recorders).
-    static void Pump(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
     QDBusMessage Call(const char* service, const QString& path, const char* iface, const char* method,
         const QVariantList& args = {})
     {
@@ -168,7 +159,7 @@ TEST_F(ProgramTest, ActivationStartsTheProgramHiddenAndTheLastReleaseEndsIt)
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
     ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
     EXPECT_TRUE(cmdline.readAll().contains("/AUTOMATION"));
-    EXPECT_TRUE(HasOwner(QStringLiteral("Setup_736.OnlineObject")));
+    EXPECT_TRUE(WaitOwner(QStringLiteral("Setup_736.OnlineObject"), 20000));
 
     QDBusMessage released = client.call(QDBusMessage::createMethodCall(
         app, path, QStringLiteral("Setup_736.IApplication"), QStringLiteral("Release")));
@@ -195,9 +186,10 @@ TEST_F(ProgramTest, AProgramTheUserStartedServesTheNamesWithoutEvents)
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(K11_BIN_DIR "/k11setup"), { first });
+    // The names are taken one after the other.
     ASSERT_TRUE(WaitOwner(QStringLiteral("Setup_736.Application"), 20000));
-    EXPECT_TRUE(HasOwner(QStringLiteral("Setup_736.Document")));
-    EXPECT_TRUE(HasOwner(QStringLiteral("Setup_736.OnlineObject")));
+    EXPECT_TRUE(WaitOwner(QStringLiteral("Setup_736.Document"), 20000));
+    EXPECT_TRUE(WaitOwner(QStringLiteral("Setup_736.OnlineObject"), 20000));
     EXPECT_EQ(client.interface()->servicePid(QStringLiteral("Setup_736.Application")).value(),
         static_cast<uint>(program.processId()));
 
@@ -235,15 +227,18 @@ TEST_F(ProgramTest, AProgramTheUserStartedServesTheNamesWithoutEvents)
                     .arguments()
                     .value(0)
                     .toBool());
-    Pump(300);
+    // Signals sent while serving these calls came before their replies.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(events.received.empty()) << events.received.front().member.toStdString();
 
     // The last release leaves the program running.
     Call("Setup_736.Application", doc, "Setup_736.IDocument", "Release");
     Call("Setup_736.Application", opened, "Setup_736.IDocument", "Release");
     Call("Setup_736.Application", application, "Setup_736.IApplication", "Release");
-    EXPECT_FALSE(program.waitForFinished(1000));
+    // An end on the last release would come before this call is served.
     const QString quitter = Create("Setup_736.Application");
+    EXPECT_TRUE(quitter.startsWith(u"/Application/"));
+    EXPECT_EQ(program.state(), QProcess::Running);
     Call("Setup_736.Application", quitter, "Setup_736.IApplication", "Quit");
     ASSERT_TRUE(program.waitForFinished(10000));
 
@@ -275,13 +270,16 @@ TEST_F(ProgramTest, AnAutomationRunTheUserTookOverOutlivesItsLastClient)
     application = Create("Setup_736.Application");
     ASSERT_FALSE(application.isEmpty());
     Call("Setup_736.Application", application, "Setup_736.IApplication", "Visible", { 1 });
+    // The program answers the second start from the handler that then opens
+    // the file, so the file is open before it takes the next call.
     EXPECT_EQ(RunProgram({ file }), 0);
-    QThread::msleep(500);
     Call("Setup_736.Application", application, "Setup_736.IApplication", "Release");
-    QThread::msleep(1500);
+    // A program that ended on that release would have queued its end ahead of
+    // any later call: a new object from it shows it goes on.
+    application = Create("Setup_736.Application");
+    EXPECT_TRUE(application.startsWith(u"/Application/"));
     EXPECT_TRUE(HasOwner(app));
 
-    application = Create("Setup_736.Application");
     Call("Setup_736.Application", application, "Setup_736.IApplication", "Quit");
     EXPECT_TRUE(WaitGone(app, 10000));
 }

@@ -219,7 +219,10 @@ TEST_F(ServerTest, EventsReachEveryApplicationObjectOnlyInAnAutomationRun)
     ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));
     ASSERT_TRUE(doc->DoFileSave());
     ASSERT_TRUE(WaitFor([&] { return one.received.size() >= 3 && two.received.size() >= 3; }));
-    WaitFor([] { return false; }, 100);
+    // Any further event was sent before the server's answer to a later call.
+    for (QDBusConnection* c : { &client, &other })
+        Call(*c, AutomationServer::kApplicationName, QStringLiteral("/"),
+            QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
     for (const auto* r : { &one, &two }) {
         ASSERT_EQ(r->received.size(), 3u);
         EXPECT_EQ(r->received[0].member, QStringLiteral("OnLoadFile"));

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "SimProcess.h"
+#include "WaitUntil.h"
 #include "base/MemProfile.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
@@ -269,17 +270,12 @@ TEST_F(SerialSimTest, ExclusiveModeOfAKilledClientIsCleared)
         }
         return state;
     };
-    // While the client lives, the mode stays (only root gets through).
-    ::usleep(500000);
-    EXPECT_EQ(exclusive(), 1);
+    // While the client lives, the mode stays over several of the simulator's
+    // checks (one per 200 ms at least; only root gets through to look).
+    EXPECT_FALSE(WaitUntil([&] { return exclusive() != 1; }, std::chrono::milliseconds(600)));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    int state = 1;
-    for (int i = 0; i < 40 && state != 0; ++i) {
-        ::usleep(50000);
-        state = exclusive();
-    }
-    EXPECT_EQ(state, 0);
+    EXPECT_TRUE(WaitUntil([&] { return exclusive() == 0; }));
     auto protocol = Connect();
     ASSERT_TRUE(protocol);
 }
