@@ -17,7 +17,13 @@ const char* const kInterfaceFiles[] = { "Setup_736.IClassFactory.xml", "Setup_73
     "Setup_736.IDocument.xml", "Setup_736.IOnlineObj.xml" };
 constexpr const char* kDesktopFile = "applications/k11setup.desktop";
 constexpr const char* kMimeFile = "mime/packages/k11setup-736.xml";
-constexpr const char* kMimeType = "application/x-k11setup-736";
+
+// A file of dist/ compiled in: the templates the package installs as well.
+QString Resource(const QString& name)
+{
+    QFile file(QStringLiteral(":/k11automation/dist/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 } // namespace
 
@@ -64,14 +70,15 @@ bool AutomationRegistration::Register(const QString& program)
 {
     if (!QDir::isAbsolutePath(program) || program.contains(QLatin1Char('\n')))
         return false;
-    // '%' starts a field code in desktop entries and is doubled there.
     const QString exec = QuoteArgument(program);
     bool ok = true;
+    const QString service = Resource(QStringLiteral("k11setup.service.in"));
     for (const char* name : kBusNames) {
-        const QString text = QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 /AUTOMATION\n")
-                                 .arg(QLatin1String(name), exec);
-        ok = Write(m_dataHome + QStringLiteral("/dbus-1/services/%1.service").arg(QLatin1String(name)),
-                 text.toUtf8())
+        QString text = service;
+        text.replace(QStringLiteral("@NAME@"), QLatin1String(name)).replace(QStringLiteral("@EXEC@"), exec);
+        ok = !service.isEmpty()
+            && Write(m_dataHome + QStringLiteral("/dbus-1/services/%1.service").arg(QLatin1String(name)),
+                text.toUtf8())
             && ok;
     }
     for (const char* file : kInterfaceFiles) {
@@ -81,22 +88,15 @@ bool AutomationRegistration::Register(const QString& program)
                 m_dataHome + QStringLiteral("/dbus-1/interfaces/") + QLatin1String(file), source.readAll())
             && ok;
     }
-    const QString desktop
-        = QStringLiteral("[Desktop Entry]\nType=Application\nName=qSENTO K11 Petite\n"
-                         "Comment=Setup-Programm für 736.xx.xx\nExec=%1 %f\nTerminal=false\n"
-                         "MimeType=%2;\nCategories=Utility;Engineering;\n")
-              .arg(QString(exec).replace(QLatin1Char('%'), QStringLiteral("%%")), QLatin1String(kMimeType));
-    ok = Write(m_dataHome + QLatin1Char('/') + QLatin1String(kDesktopFile), desktop.toUtf8()) && ok;
-    const QString mime
-        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                         "  <mime-type type=\"%1\">\n"
-                         "    <comment>K11 setup</comment>\n"
-                         "    <glob pattern=\"*.736\"/>\n"
-                         "  </mime-type>\n"
-                         "</mime-info>\n")
-              .arg(QLatin1String(kMimeType));
-    ok = Write(m_dataHome + QLatin1Char('/') + QLatin1String(kMimeFile), mime.toUtf8()) && ok;
+    // The package's desktop entry and MIME type, the entry starting this program
+    // ('%' starts a field code in desktop entries and is doubled there).
+    QString desktop = Resource(QStringLiteral("k11setup.desktop.in"));
+    desktop.replace(QStringLiteral("@EXEC@"), QString(exec).replace(QLatin1Char('%'), QStringLiteral("%%")));
+    ok = !desktop.isEmpty()
+        && Write(m_dataHome + QLatin1Char('/') + QLatin1String(kDesktopFile), desktop.toUtf8()) && ok;
+    const QString mime = Resource(QStringLiteral("k11setup-736.xml"));
+    ok = !mime.isEmpty() && Write(m_dataHome + QLatin1Char('/') + QLatin1String(kMimeFile), mime.toUtf8())
+        && ok;
     RefreshDatabases();
     return ok;
 }

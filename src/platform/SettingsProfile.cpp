@@ -45,15 +45,28 @@ std::string SettingsProfile::GetString(
     return v.toString().toStdString();
 }
 
+bool SettingsProfile::Holds(const QString& key, const QString& text) const
+{
+    const QVariant v = m_settings->value(key);
+    return v.isValid() && v.typeId() != QMetaType::QStringList && v.toString() == text;
+}
+
+// QSettings rewrites (and syncs to disk) its file for every value set, even
+// an equal one: a value that does not change is not set.
 bool SettingsProfile::WriteInt(std::string_view section, std::string_view key, int value)
 {
-    m_settings->setValue(Key(section, key), value);
+    const QString name = Key(section, key);
+    if (!Holds(name, QString::number(value)))
+        m_settings->setValue(name, value);
     return m_settings->isWritable();
 }
 
 bool SettingsProfile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    m_settings->setValue(Key(section, key), Text(value));
+    const QString name = Key(section, key);
+    const QString text = Text(value);
+    if (!Holds(name, text))
+        m_settings->setValue(name, text);
     return m_settings->isWritable();
 }
 

@@ -8,7 +8,8 @@
 // The user's settings on QSettings: organization = settings key ("ORVA",
 // "OEM", ...), application = profile name, one group per section. On Linux
 // that is ~/.config/<key>/<profile name>.conf; on Windows the registry key
-// HKEY_CURRENT_USER\Software\<key>\<profile name>\<section>.
+// HKEY_CURRENT_USER\Software\<key>\<profile name>\<section>. Writing a
+// value the store already holds changes nothing, so the file is not written.
 class SettingsProfile : public Profile {
 public:
     SettingsProfile(const std::string& settingsKey, const std::string& profileName);
@@ -26,5 +27,8 @@ public:
     std::string FileName() const;
 
 private:
+    // True when key already has the value text.
+    bool Holds(const QString& key, const QString& text) const;
+
     std::unique_ptr<QSettings> m_settings;
 };

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestEnv.h"
-#include "ui/CKennlinieDlg.h"
+#include "ondemand/CKennlinieDlg.h"
 
 namespace {
 

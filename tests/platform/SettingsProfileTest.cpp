@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "PlatformTestDirs.h"
 #include "base/Installation.h"
@@ -47,6 +48,46 @@ TEST_F(SettingsProfileTest, ValuesSurviveInTheUsersConfigFolder)
     QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("[Setup-Protokoll]")) << "sections are groups";
     EXPECT_TRUE(text.contains("[Zugriff]"));
+}
+
+TEST_F(SettingsProfileTest, WritingWhatIsStoredLeavesTheFileAlone)
+{
+    // QSettings replaces its file when it writes: a new inode tells a write.
+    auto inode = [](const std::string& path) {
+        struct stat st { };
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    std::string file;
+    {
+        SettingsProfile p(kKey, kName);
+        file = p.FileName();
+        ASSERT_TRUE(p.WriteInt("Settings", "UNDO", 5));
+        ASSERT_TRUE(p.WriteString("Zugriff", "Passwort", ""));
+        ASSERT_TRUE(p.WriteString("Settings", "LastVisited", "/home/a,b"));
+        ASSERT_TRUE(p.Sync());
+    }
+    const ino_t written = inode(file);
+    ASSERT_NE(written, ino_t(0));
+    {
+        // A later run reads them from the file and writes the same values.
+        SettingsProfile p(kKey, kName);
+        EXPECT_TRUE(p.WriteInt("Settings", "UNDO", 5));
+        EXPECT_TRUE(p.WriteString("Zugriff", "Passwort", ""));
+        EXPECT_TRUE(p.WriteString("Settings", "LastVisited", "/home/a,b"));
+        EXPECT_TRUE(p.Sync());
+    }
+    EXPECT_EQ(inode(file), written);
+    {
+        SettingsProfile p(kKey, kName);
+        EXPECT_TRUE(p.WriteInt("Settings", "UNDO", 6));
+        EXPECT_TRUE(p.WriteString("Zugriff", "Passwort", "x"));
+        EXPECT_TRUE(p.Sync());
+    }
+    EXPECT_NE(inode(file), written);
+    SettingsProfile p(kKey, kName);
+    EXPECT_EQ(p.GetInt("Settings", "UNDO", 0), 6);
+    EXPECT_EQ(p.GetString("Zugriff", "Passwort"), "x");
+    EXPECT_EQ(p.GetString("Settings", "LastVisited"), "/home/a,b");
 }
 
 TEST_F(SettingsProfileTest, MissingAndUnreadableValuesGiveTheDefault)

@@ -29,6 +29,7 @@
 #include "app/CommandPlugins.h"
 #include "app/CompareCommands.h"
 #include "app/FileCommands.h"
+#include "app/OnDemand.h"
 #include "app/PasswordStore.h"
 #include "app/QtInteraction.h"
 #include "app/ShellTexts.h"
@@ -99,6 +100,7 @@ bool CSetupApp::StartServices(const CStartOptions& options)
     m_programDir = m_options.programDir.empty() ? GetProgramDir() : m_options.programDir;
     if (!m_programDir.empty() && m_programDir.back() != '/')
         m_programDir += '/';
+    ondemand::SetDirectory(QString::fromStdString(m_programDir));
     m_qtUi = std::make_unique<QtInteraction>();
     m_qtUi->SetMessageDelegate(m_options.ui);
     m_ui = m_qtUi.get();

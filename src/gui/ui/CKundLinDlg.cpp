@@ -18,7 +18,6 @@
 #include "calc/CKundLinTabelle.h"
 #include "model/CKonfigParamData.h"
 #include "model/CKundLinData.h"
-#include "ui/CKennlinieDlg.h"
 #include "ui/CKundLinFehlerDlg.h"
 #include "ui/CKundLinFuellenDlg.h"
 #include "ui/CKundLinGrid.h"
@@ -348,7 +347,7 @@ bool CKundLinDlg::Exchange()
     return false;
 }
 
-void CKundLinDlg::FillChart(CKennlinieDlg& chart, const CKennlinie& k)
+void CKundLinDlg::FillChart(ondemand::ChartDialog& chart, const CKennlinie& k)
 {
     for (int s = 0; s < 2; ++s)
         chart.SetSeriesName(s, QString::fromStdString(k.m_seriesName[s]));
@@ -372,11 +371,14 @@ void CKundLinDlg::OnShowCharacteristic()
     CKennlinie k;
     if (!k.Build(m_env.services, table, m_working))
         return;
-    CKennlinieDlg chart(m_env.Text(ids::kOk), this);
-    chart.setObjectName(QStringLiteral("chart"));
-    chart.setWindowTitle(m_env.Text(ids::kChartTitle));
-    FillChart(chart, k);
-    chart.exec();
+    ondemand::Module* module = ondemand::Load();
+    if (!module)
+        return;
+    const std::unique_ptr<ondemand::ChartDialog> chart = module->CreateChart(m_env.Text(ids::kOk), this);
+    chart->Widget()->setObjectName(QStringLiteral("chart"));
+    chart->Widget()->setWindowTitle(m_env.Text(ids::kChartTitle));
+    FillChart(*chart, k);
+    chart->Exec();
 }
 
 void CKundLinDlg::accept()

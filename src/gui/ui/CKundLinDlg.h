@@ -3,11 +3,11 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "app/OnDemand.h"
 #include "model/CKundLinMani.h"
 #include "ui/DialogEnv.h"
 
 class CKennlinie;
-class CKennlinieDlg;
 class CKundLinGrid;
 class CKundLinTabelle;
 class QToolButton;
@@ -50,7 +50,7 @@ public:
     void OnShowCharacteristic();
 
     // The chart dialog filled from a computed characteristic.
-    static void FillChart(CKennlinieDlg& chart, const CKennlinie& k);
+    static void FillChart(ondemand::ChartDialog& chart, const CKennlinie& k);
 
 private:
     // Saving direction: the grid into the working copy. A bad cell, a table

@@ -5,17 +5,14 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/OnDemand.h"
 #include "base/Interaction.h"
 #include "base/Services.h"
 #include "model/CDateiInfo.h"
@@ -102,15 +99,6 @@ void OrSetup_View::OnDocumentChanged(OrSetup_482_Doc& doc, unsigned changes)
 std::string OrSetup_View::Text(unsigned id) const
 {
     return m_services.LoadResString(id);
-}
-
-QPrinter& OrSetup_View::Printer()
-{
-    if (m_sharedPrinter)
-        return *m_sharedPrinter;
-    if (!m_ownPrinter)
-        m_ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_ownPrinter;
 }
 
 double OrSetup_View::ScaleX() const
@@ -469,51 +457,67 @@ const std::vector<QString>& OrSetup_View::AccessibleLines()
     return m_accessibleLines;
 }
 
-bool OrSetup_View::PrintOn(QPrinter& printer)
+namespace {
+
+// A view's report as the on-demand printing module prints it.
+class ViewPrintJob : public ondemand::PrintJob {
+public:
+    explicit ViewPrintJob(OrSetup_View& view)
+        : m_view(view)
+    {
+    }
+    int Prepare(QPagedPaintDevice& device) override { return m_view.PreparePrint(device); }
+    bool Print(QPagedPaintDevice& device, int fromPage, int toPage) override
+    {
+        return m_view.PrintOn(device, fromPage, toPage);
+    }
+
+private:
+    OrSetup_View& m_view;
+};
+
+} // namespace
+
+int OrSetup_View::PreparePrint(QPagedPaintDevice& device)
+{
+    BusyScope busy(*this);
+    const int count = CReportPrinter(m_services, m_report, m_fonts, m_page, m_pages).Prepare(device);
+    OnUpdate();
+    return count;
+}
+
+bool OrSetup_View::PrintOn(QPagedPaintDevice& device, int fromPage, int toPage)
 {
     if (!m_hasDocument)
         return false;
     BusyScope busy(*this);
     CReportPrinter out(m_services, m_report, m_fonts, m_page, m_pages);
-    const bool ok = out.Print(printer, m_report.GetFooter(), printer.fromPage(), printer.toPage());
+    const bool ok = out.Print(device, m_report.GetFooter(), fromPage, toPage);
     OnUpdate();
     return ok;
 }
 
 void OrSetup_View::OnFilePrint()
 {
-    if (!m_hasDocument)
+    ondemand::Module* module = m_hasDocument ? ondemand::Load() : nullptr;
+    if (!module)
         return;
-    QPrinter& printer = Printer();
-    int count = 0;
-    {
-        BusyScope busy(*this);
-        count = CReportPrinter(m_services, m_report, m_fonts, m_page, m_pages).Prepare(printer);
-        OnUpdate();
-    }
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, std::max(1, count));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    PrintOn(printer);
+    ViewPrintJob job(*this);
+    module->Print(job, this);
 }
 
 void OrSetup_View::OnFilePrintPreview()
 {
-    QPrinter& printer = Printer();
-    QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        // The preview shows every page whatever range the last print used.
-        p->setFromTo(0, 0);
-        PrintOn(*p);
-    });
-    dialog.exec();
+    if (ondemand::Module* module = ondemand::Load()) {
+        ViewPrintJob job(*this);
+        module->Preview(job, this);
+    }
 }
 
 void OrSetup_View::OnFilePrintSetup()
 {
-    QPageSetupDialog dialog(&Printer(), this);
-    if (dialog.exec() == QDialog::Accepted) {
+    ondemand::Module* module = ondemand::Load();
+    if (module && module->PageSetup(this)) {
         m_pages.Reset();
         UpdateScrollSizes();
     }

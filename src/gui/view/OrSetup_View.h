@@ -18,7 +18,7 @@ class COrvaObj;
 class LanguageModule;
 class OrSetup_482_Doc;
 class OrSetup_View;
-class QPrinter;
+class QPagedPaintDevice;
 struct CClassDescriptor;
 struct CServices;
 
@@ -68,11 +68,6 @@ public:
 
     // The language module whose cursors the drag shows (optional).
     void SetLanguageModule(const LanguageModule* module) { m_module = module; }
-    // The application's printer settings, shared by every view (optional:
-    // without them the view keeps its own).
-    void SetPrinter(QPrinter* printer) { m_sharedPrinter = printer; }
-    QPrinter* SharedPrinter() const { return m_sharedPrinter; }
-    QPrinter& Printer();
 
     // The document changed: lays the lines out again and repaints.
     void OnUpdate();
@@ -112,12 +107,15 @@ public:
     // Text of the lines as the view shows them, for assistive technology.
     const std::vector<QString>& AccessibleLines();
 
-    // Print, print preview and print setup.
+    // Print, print preview and print setup, on the program's printer
+    // (app/OnDemand.h).
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
-    // Prints through the report printer on printer (pages from..to, 0 = all).
-    bool PrintOn(QPrinter& printer);
+    // Lays the report out on the device's pages; the number of pages.
+    int PreparePrint(QPagedPaintDevice& device);
+    // Prints through the report printer on device (pages from..to, 0 = all).
+    bool PrintOn(QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
 
 signals:
     // An edit command asked for by double-click, for the command routing.
@@ -153,8 +151,6 @@ private:
     CRepPage m_page;
     CRepPages m_pages;
     const LanguageModule* m_module = nullptr;
-    QPrinter* m_sharedPrinter = nullptr;
-    std::unique_ptr<QPrinter> m_ownPrinter;
 
     int m_lineCount = 0;
     bool m_hasDocument = true;

@@ -2,15 +2,16 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPageSetupDialog>
 #include <QPointer>
-#include <QPrinter>
-#include <memory>
 
 #include "app/CommandTable.h"
+#include "app/OnDemand.h"
 #include "view/OrSetup_View.h"
 
 namespace {
+// Set on a view once its double-click commands run through the table.
+constexpr const char* kRouted = "k11CommandsRouted";
+
 OrSetup_View* ActiveView(const QMdiArea* area)
 {
     QMdiSubWindow* window = area ? area->activeSubWindow() : nullptr;
@@ -20,8 +21,6 @@ OrSetup_View* ActiveView(const QMdiArea* area)
 
 void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageModule* module)
 {
-    // The program's printer settings, kept as long as the commands are.
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     QPointer<QMdiArea> mdi(&area);
     auto update = [mdi](CommandState& state) {
         OrSetup_View* view = ActiveView(mdi);
@@ -42,24 +41,23 @@ void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageM
         },
         update);
     // Print setup works without a document: the program's printer is set up.
-    table.Register(kPrintSetup, [mdi, printer] {
+    table.Register(kPrintSetup, [mdi] {
         if (OrSetup_View* view = ActiveView(mdi)) {
             view->OnFilePrintSetup();
             return;
         }
-        QPageSetupDialog dialog(printer.get(), mdi ? mdi->window() : nullptr);
-        dialog.exec();
+        if (ondemand::Module* module = ondemand::Load())
+            module->PageSetup(mdi ? mdi->window() : nullptr);
     });
 
     CommandTable* commands = &table;
-    QObject::connect(
-        &area, &QMdiArea::subWindowActivated, &area, [commands, module, printer](QMdiSubWindow* w) {
-            auto* view = w ? qobject_cast<OrSetup_View*>(w->widget()) : nullptr;
-            if (!view || view->SharedPrinter() == printer.get())
-                return;
-            view->SetLanguageModule(module);
-            view->SetPrinter(printer.get());
-            QObject::connect(view, &OrSetup_View::commandRequested, view,
-                [commands](unsigned command) { commands->Execute(command); });
-        });
+    QObject::connect(&area, &QMdiArea::subWindowActivated, &area, [commands, module](QMdiSubWindow* w) {
+        auto* view = w ? qobject_cast<OrSetup_View*>(w->widget()) : nullptr;
+        if (!view || view->property(kRouted).toBool())
+            return;
+        view->setProperty(kRouted, true);
+        view->SetLanguageModule(module);
+        QObject::connect(view, &OrSetup_View::commandRequested, view,
+            [commands](unsigned command) { commands->Execute(command); });
+    });
 }

@@ -8,8 +8,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QScrollBar>
 
+#include "../DialogTestEnv.h"
 #include "ViewTestEnv.h"
 #include "app/CommandTable.h"
 #include "model/CDateiInfo.h"
@@ -163,7 +167,6 @@ TEST_F(ViewTest, ActiveViewRoutesItsDoubleClickAndPrintCommandsThroughTheTable)
     window->show();
     area.setActiveSubWindow(window);
     QApplication::processEvents();
-    EXPECT_NE(view->SharedPrinter(), nullptr);
     for (unsigned id : { ViewCommands::kPrint, ViewCommands::kPrintPreview, ViewCommands::kPrintSetup })
         EXPECT_TRUE(table.State(id).enabled) << id;
 
@@ -172,6 +175,40 @@ TEST_F(ViewTest, ActiveViewRoutesItsDoubleClickAndPrintCommandsThroughTheTable)
         CSetupDrawObj::kCmdCustomerTable, [&run] { run.push_back(CSetupDrawObj::kCmdCustomerTable); });
     DoubleClick(*view, PointOnLine(*view, SectionLine(*view, CKundLinMani::kClass) + 2));
     EXPECT_EQ(run, (std::vector<unsigned> { CSetupDrawObj::kCmdCustomerTable }));
+}
+
+TEST_F(ViewTest, PreviewAndPageSetupOpenOnTheProgramsOnePrinter)
+{
+    QMdiArea area;
+    CommandTable table;
+    ViewCommands::Register(table, area, nullptr);
+    auto* view = new OrSetup_View(env.services, a.doc);
+    QMdiSubWindow* window = area.addSubWindow(view);
+    area.show();
+    window->show();
+    area.setActiveSubWindow(window);
+    QApplication::processEvents();
+
+    // The dialogs come from the library loaded on first use.
+    QPrinter* previewed = nullptr;
+    int pages = 0;
+    WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+        previewed = preview->printer();
+        if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
+            pages = widget->pageCount();
+        preview->reject();
+    });
+    EXPECT_TRUE(table.Execute(ViewCommands::kPrintPreview));
+    EXPECT_NE(previewed, nullptr);
+    EXPECT_GE(pages, 1) << "the preview shows the view's pages";
+
+    QPrinter* setUp = nullptr;
+    WhenModal<QPageSetupDialog>([&](QPageSetupDialog* setup) {
+        setUp = setup->printer();
+        setup->reject();
+    });
+    EXPECT_TRUE(table.Execute(ViewCommands::kPrintSetup));
+    EXPECT_EQ(setUp, previewed) << "one printer for the program";
 }
 
 TEST_F(ViewTest, DragCopiesAnObjectAfterYes)

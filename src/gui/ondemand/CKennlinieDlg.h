@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/OnDemand.h"
+
 class QChart;
 class QChartView;
 class QValueAxis;
@@ -18,17 +20,20 @@ class QPushButton;
 // on the left and the output current on a second vertical axis that maps the
 // temperature range onto the current range. Resting the mouse on a point for
 // 1500 ms shows its three values.
-class CKennlinieDlg : public QDialog {
+class CKennlinieDlg : public QDialog, public ondemand::ChartDialog {
     Q_OBJECT
 public:
     static constexpr int kHoverMs = 1500;
 
     explicit CKennlinieDlg(const QString& okText, QWidget* parent = nullptr);
 
-    void SetSeriesName(int series, const QString& text);
-    void SetAxis(int axis, const QString& title, const QString& label, const QString& unit, int decimals);
-    void SetAxisRange(int axis, double minimum, double maximum);
-    void AddPoint(int series, double x, double y);
+    void SetSeriesName(int series, const QString& text) override;
+    void SetAxis(
+        int axis, const QString& title, const QString& label, const QString& unit, int decimals) override;
+    void SetAxisRange(int axis, double minimum, double maximum) override;
+    void AddPoint(int series, double x, double y) override;
+    QWidget* Widget() override { return this; }
+    int Exec() override { return exec(); }
 
     // Builds the chart from what was set; done on first showing.
     void SetupChart();

@@ -1,4 +1,4 @@
-#include "ui/CKennlinieDlg.h"
+#include "ondemand/CKennlinieDlg.h"
 
 #include <QChart>
 #include <QChartView>

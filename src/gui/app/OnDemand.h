@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QPagedPaintDevice;
+class QWidget;
+
+// The parts of the desktop program that its first window does not need live
+// in the library libk11ondemand.so (the characteristic chart on Qt Charts,
+// printing on Qt PrintSupport), loaded from the program directory on first
+// use, so that a start does not load and relocate those libraries and what
+// they pull in. k11gui sees them only through these interfaces.
+namespace ondemand {
+
+// The characteristic chart dialog (CKennlinieDlg).
+class ChartDialog {
+public:
+    virtual ~ChartDialog() = default;
+    virtual void SetSeriesName(int series, const QString& text) = 0;
+    virtual void SetAxis(
+        int axis, const QString& title, const QString& label, const QString& unit, int decimals)
+        = 0;
+    virtual void SetAxisRange(int axis, double minimum, double maximum) = 0;
+    virtual void AddPoint(int series, double x, double y) = 0;
+    // The dialog, for its name and title.
+    virtual QWidget* Widget() = 0;
+    // Shows the chart as a modal dialog.
+    virtual int Exec() = 0;
+};
+
+// What printing puts on a printer's pages: a view's report.
+class PrintJob {
+public:
+    virtual ~PrintJob() = default;
+    // Lays the pages out for the device; the number of pages.
+    virtual int Prepare(QPagedPaintDevice& device) = 0;
+    // Prints pages fromPage..toPage (0, 0: all); false when printing failed.
+    virtual bool Print(QPagedPaintDevice& device, int fromPage, int toPage) = 0;
+};
+
+// The library's one object. It keeps the program's printer settings, shared
+// by every view.
+class Module {
+public:
+    virtual std::unique_ptr<ChartDialog> CreateChart(const QString& okText, QWidget* parent) = 0;
+    // The print dialog, then the chosen pages; false when cancelled or failed.
+    virtual bool Print(PrintJob& job, QWidget* parent) = 0;
+    // The print preview of every page.
+    virtual void Preview(PrintJob& job, QWidget* parent) = 0;
+    // Page setup of the program's printer; true when accepted.
+    virtual bool PageSetup(QWidget* parent) = 0;
+
+protected:
+    ~Module() = default;
+};
+
+// The folder the library is loaded from; default the program directory.
+void SetDirectory(const QString& dir);
+// The library's object, loaded on the first call; null (with a warning on
+// stderr) when the library cannot be loaded.
+Module* Load();
+
+} // namespace ondemand
+
+// The entry the library exports.
+extern "C" ondemand::Module* k11_ondemand_module();

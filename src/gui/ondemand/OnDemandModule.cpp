@@ -1,0 +1,70 @@
+#include <QCoreApplication>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <algorithm>
+
+#include "app/OnDemand.h"
+#include "ondemand/CKennlinieDlg.h"
+
+namespace {
+
+// The program's printer settings: made on first use, gone with the application.
+QPrinter* g_printer = nullptr;
+
+QPrinter& Printer()
+{
+    if (!g_printer) {
+        g_printer = new QPrinter(QPrinter::HighResolution);
+        qAddPostRoutine([] {
+            delete g_printer;
+            g_printer = nullptr;
+        });
+    }
+    return *g_printer;
+}
+
+class OnDemandModule final : public ondemand::Module {
+public:
+    std::unique_ptr<ondemand::ChartDialog> CreateChart(const QString& okText, QWidget* parent) override
+    {
+        return std::make_unique<CKennlinieDlg>(okText, parent);
+    }
+
+    bool Print(ondemand::PrintJob& job, QWidget* parent) override
+    {
+        QPrinter& printer = Printer();
+        const int count = job.Prepare(printer);
+        QPrintDialog dialog(&printer, parent);
+        dialog.setMinMax(1, std::max(1, count));
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        return job.Print(printer, printer.fromPage(), printer.toPage());
+    }
+
+    void Preview(ondemand::PrintJob& job, QWidget* parent) override
+    {
+        QPrintPreviewDialog dialog(&Printer(), parent);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter* printer) {
+            // The preview shows every page whatever range the last print used.
+            printer->setFromTo(0, 0);
+            job.Print(*printer, 0, 0);
+        });
+        dialog.exec();
+    }
+
+    bool PageSetup(QWidget* parent) override
+    {
+        QPageSetupDialog dialog(&Printer(), parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT ondemand::Module* k11_ondemand_module()
+{
+    static OnDemandModule module;
+    return &module;
+}
