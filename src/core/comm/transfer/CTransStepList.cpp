@@ -10,10 +10,8 @@
 #include "comm/transfer/COrset_SendenObj.h"
 #include "comm/transfer/COrset_SendenSaveKalKonst.h"
 
-CTransStepList::CTransStepList(CSetupTransfer* owner)
-    : m_pOwner(owner)
-{
-}
+// The steps hold their owner; the list itself does not need it.
+CTransStepList::CTransStepList(CSetupTransfer* /*owner*/) { }
 
 void CTransStepList::Add(std::unique_ptr<COrTransStep> step)
 {

@@ -31,7 +31,6 @@ public:
     static std::unique_ptr<CTransStepList> MakeSendList(CSetupTransfer* owner);
 
 private:
-    CSetupTransfer* m_pOwner;
     std::vector<std::unique_ptr<COrTransStep>> m_steps;
     std::size_t m_nIndex = 0;
     bool m_bFinished = false;
