@@ -95,7 +95,11 @@ void ApplicationObject::CloseDoc(const QDBusObjectPath& Doc)
     DocumentObject* object = m_server.FindDocument(Doc.path());
     if (!object)
         return;
-    OrSetup_482_Doc* doc = &object->Document();
+    OrSetup_482_Doc* doc = object->Document();
+    // Refused while someone works on the document (a transfer, the user's
+    // edit dialog, a print): nothing is closed.
+    if (doc && m_server.App().IsLeased(doc))
+        return;
     object->Close();
     // Close may have closed a document that only its clients held.
     for (OrSetup_482_Doc* open : m_server.App().Documents()) {
@@ -114,7 +118,9 @@ QDBusObjectPath ApplicationObject::NewFile()
 
 bool ApplicationObject::GoOffline()
 {
-    return m_server.App().Disconnect();
+    // Refused while a device window of the user or another client's session
+    // holds the line; the caller's own sessions end first (their restores run).
+    return m_server.App().Disconnect(Caller().toStdString());
 }
 
 void ApplicationObject::OnLoadFile()

@@ -129,7 +129,7 @@ QDBusObjectPath AutomationServer::CreateApplication(const QString& client)
 
 QDBusObjectPath AutomationServer::CreateOnline(const QString& client)
 {
-    auto* object = Add<OnlineObject>(QStringLiteral("OnlineObject"), m_nOnline);
+    auto* object = Add<OnlineObject>(QStringLiteral("OnlineObject"), m_nOnline, client);
     Referenced(*object, client);
     return QDBusObjectPath(object->Path());
 }
@@ -149,7 +149,8 @@ QDBusObjectPath AutomationServer::HandOut(OrSetup_482_Doc& doc, const QString& c
     DocumentObject* object = nullptr;
     for (auto& [path, o] : m_objects) {
         if (o->GetKind() == AutomationObject::Kind::Document
-            && &static_cast<DocumentObject&>(*o).Document() == &doc)
+            && static_cast<DocumentObject&>(*o).Document() == &doc
+            && !static_cast<DocumentObject&>(*o).IsDetached())
             object = static_cast<DocumentObject*>(o.get());
     }
     if (!object)
@@ -232,8 +233,9 @@ void AutomationServer::OnDocumentClosing(OrSetup_482_Doc& doc)
 {
     for (auto& [path, o] : m_objects) {
         if (o->GetKind() == AutomationObject::Kind::Document
-            && &static_cast<DocumentObject&>(*o).Document() == &doc) {
+            && static_cast<DocumentObject&>(*o).Document() == &doc) {
             const bool held = o->RefCount() > 0;
+            static_cast<DocumentObject&>(*o).DocumentGone();
             o->DropAll();
             Remove(*o);
             if (held)
@@ -245,8 +247,17 @@ void AutomationServer::OnDocumentClosing(OrSetup_482_Doc& doc)
 
 void AutomationServer::OnBusyChanged(bool busy)
 {
-    if (busy)
-        return;
+    if (!busy)
+        ClosePending();
+}
+
+void AutomationServer::OnDocumentReleased(OrSetup_482_Doc& /*doc*/)
+{
+    ClosePending();
+}
+
+void AutomationServer::ClosePending()
+{
     std::vector<DocumentObject*> pending;
     for (auto& [path, o] : m_objects) {
         if (o->GetKind() == AutomationObject::Kind::Document
@@ -291,6 +302,9 @@ void AutomationServer::AddJob(QObject* owner, std::function<bool()> step, std::f
 
 void AutomationServer::DropJobs(QObject* owner)
 {
+    // The job stepping now goes too: it is not queued again.
+    if (m_bInStep && m_pStepOwner == owner)
+        m_bStepDropped = true;
     std::deque<Job> dropped;
     for (auto it = m_jobs.begin(); it != m_jobs.end();) {
         if (it->owner == owner) {
@@ -318,8 +332,15 @@ void AutomationServer::RunJob()
     Job job = std::move(m_jobs.front());
     m_jobs.pop_front();
     m_bInStep = true;
+    m_pStepOwner = job.owner;
+    m_bStepDropped = false;
     const bool more = job.step();
     m_bInStep = false;
-    if (more)
+    m_pStepOwner = nullptr;
+    if (more && m_bStepDropped) {
+        if (job.abandon)
+            job.abandon();
+    } else if (more) {
         m_jobs.push_front(std::move(job));
+    }
 }

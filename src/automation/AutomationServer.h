@@ -83,6 +83,9 @@ private:
     // CAppObserver
     void OnDocumentClosing(OrSetup_482_Doc& doc) override;
     void OnBusyChanged(bool busy) override;
+    void OnDocumentReleased(OrSetup_482_Doc& doc) override;
+    // Closes the factory documents whose close waited for a lease or transfer.
+    void ClosePending();
     void OnQuitReady() override;
 
     template <class T, class... A> T* Add(const QString& prefix, int& counter, A&&... args);
@@ -110,6 +113,8 @@ private:
     std::deque<Job> m_jobs;
     QTimer* m_pJobTimer = nullptr;
     bool m_bInStep = false;
+    QObject* m_pStepOwner = nullptr;
+    bool m_bStepDropped = false;
     int m_nApplications = 0;
     int m_nDocuments = 0;
     int m_nOnline = 0;

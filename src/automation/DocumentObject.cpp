@@ -18,7 +18,7 @@
 DocumentObject::DocumentObject(
     AutomationServer& server, const QString& path, OrSetup_482_Doc& doc, bool ownedByClients)
     : AutomationObject(server, Kind::Document, path)
-    , m_doc(doc)
+    , m_pDoc(&doc)
     , m_bOwnedByClients(ownedByClients)
 {
     new DocumentAdaptor(this);
@@ -26,9 +26,16 @@ DocumentObject::DocumentObject(
 
 DocumentObject::~DocumentObject() = default;
 
+void DocumentObject::DocumentGone()
+{
+    m_pDoc = nullptr;
+    m_bDetached = true;
+    m_bClosePending = false;
+}
+
 bool DocumentObject::Detached()
 {
-    if (!m_bDetached)
+    if (!m_bDetached && m_pDoc)
         return false;
     if (calledFromDBus())
         sendErrorReply(QString::fromLatin1(AutomationServer::kErrorDisconnected),
@@ -44,8 +51,10 @@ void DocumentObject::FinalRelease()
 
 void DocumentObject::TryClose()
 {
-    // Refused while the document is in transfer: closed when the connection is free.
-    m_bClosePending = !m_server.App().CloseDocument(&m_doc);
+    // Refused while the document is leased (in transfer, in an edit dialog):
+    // closed when the last lease ends.
+    if (m_pDoc)
+        m_bClosePending = !m_server.App().CloseDocument(m_pDoc);
 }
 
 bool DocumentObject::Transfer(bool receive)
@@ -70,7 +79,10 @@ CSteps<bool> DocumentObject::TransferSteps(bool receive)
     if (!connect.Result())
         co_return false;
     co_await CSteps<bool>::Next();
-    std::unique_ptr<CTransferRun> run = receive ? app.StartReceive(m_doc) : app.StartSend(m_doc, true);
+    // Closed while connecting.
+    if (!m_pDoc)
+        co_return false;
+    std::unique_ptr<CTransferRun> run = receive ? app.StartReceive(*m_pDoc) : app.StartSend(*m_pDoc, true);
     if (!run)
         co_return false;
     // One unit of the transfer per step.
@@ -97,21 +109,33 @@ bool DocumentObject::LoadFile(const QString& FileName)
 {
     if (Detached() || !FileCheck::IsOpenable(FileName))
         return false;
-    const std::string path = FileName.toStdString();
-    m_doc.SetPathName(path);
-    if (AutomationWindows* windows = m_server.Windows())
-        windows->AddRecentFile(path);
+    CSetupAppCore& app = m_server.App();
+    // Not under a transfer, an edit dialog or a print working on the document.
+    auto lease = app.IsLeased(m_pDoc) ? nullptr : app.LeaseDocument(*m_pDoc);
+    if (!lease)
+        return false;
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > static_cast<qint64>(OrSetup_482_Doc::kMaxFileSize))
         return false;
     const QByteArray bytes = file.read(OrSetup_482_Doc::kMaxFileSize + 1);
+    const std::string path = FileName.toStdString();
+    // A file that cannot be read leaves the document and its path as they
+    // were: a following SaveFile must not overwrite the file that failed.
+    std::vector<uint8_t> before = m_pDoc->SaveToBytes(m_pDoc->GetPathName());
     try {
-        m_doc.LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), path);
+        m_pDoc->LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), path);
     } catch (const CArchiveException&) {
+        try {
+            m_pDoc->LoadFromBytes(std::move(before), m_pDoc->GetPathName());
+        } catch (const CArchiveException&) {
+        }
         return false;
     }
-    m_doc.SetModifiedFlag(false);
-    m_doc.Notify(kDocDataChanged);
+    m_pDoc->SetPathName(path);
+    if (AutomationWindows* windows = m_server.Windows())
+        windows->AddRecentFile(path);
+    m_pDoc->SetModifiedFlag(false);
+    m_pDoc->Notify(kDocDataChanged);
     return true;
 }
 
@@ -125,8 +149,8 @@ bool DocumentObject::SaveFile()
 {
     if (Detached())
         return false;
-    const QString path = QString::fromStdString(m_doc.GetPathName());
-    return FileCheck::IsOpenable(path) && m_doc.OnSaveDocument(m_doc.GetPathName(), ReportErrors());
+    const QString path = QString::fromStdString(m_pDoc->GetPathName());
+    return FileCheck::IsOpenable(path) && m_pDoc->OnSaveDocument(m_pDoc->GetPathName(), ReportErrors());
 }
 
 bool DocumentObject::SaveFileAs(const QString& FileName)
@@ -135,11 +159,11 @@ bool DocumentObject::SaveFileAs(const QString& FileName)
     if (Detached() || !FileCheck::IsSavable(FileName))
         return false;
     const std::string path = FileName.toStdString();
-    if (!m_doc.OnSaveDocument(path, ReportErrors()))
+    if (!m_pDoc->OnSaveDocument(path, ReportErrors()))
         return false;
-    m_doc.SetPathName(path);
-    m_doc.SetTitle(QFileInfo(FileName).fileName().toStdString());
-    m_doc.Notify(kDocTitle);
+    m_pDoc->SetPathName(path);
+    m_pDoc->SetTitle(QFileInfo(FileName).fileName().toStdString());
+    m_pDoc->Notify(kDocTitle);
     return true;
 }
 
@@ -147,7 +171,7 @@ double DocumentObject::GetCurrentFromTemp(double Temp)
 {
     if (Detached())
         return 0.0;
-    const CKonfigParamData* konfig = m_doc.GetKonfig();
+    const CKonfigParamData* konfig = m_pDoc->GetKonfig();
     return konfig ? COutputCurrent::FromTemperature(*konfig, Temp) : 0.0;
 }
 
@@ -156,6 +180,9 @@ bool DocumentObject::Close()
     if (!m_bDetached) {
         m_bDetached = true;
         m_server.Disconnect(*this);
+        // Off the bus unless a pending close still needs it; never handed out again.
+        if (!m_bClosePending && m_pDoc)
+            m_server.Remove(*this);
     }
     return true;
 }

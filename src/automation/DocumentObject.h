@@ -8,14 +8,20 @@ class OrSetup_482_Doc;
 // The Document object of one open setup: load, save, send to and receive
 // from the transmitter, the output current for a temperature, and Close.
 // A document created by the Document factory closes itself when its last
-// reference goes; one handed out by OpenFile or NewFile stays open.
+// reference goes; one handed out by OpenFile or NewFile stays open. Once its
+// document is closed (or the object was closed) every call answers
+// Setup_736.Error.Disconnected; such an object is never handed out again.
 class DocumentObject : public AutomationObject {
     Q_OBJECT
 public:
     DocumentObject(AutomationServer& server, const QString& path, OrSetup_482_Doc& doc, bool ownedByClients);
     ~DocumentObject() override;
 
-    OrSetup_482_Doc& Document() const { return m_doc; }
+    // Null once the document has been closed.
+    OrSetup_482_Doc* Document() const { return m_pDoc; }
+    // The document is being closed: every later call is refused.
+    void DocumentGone();
+    bool IsDetached() const { return m_bDetached; }
     bool IsOwnedByClients() const { return m_bOwnedByClients; }
     // The factory's document lost its last reference while it could not be
     // closed (in transfer): it is closed when the connection is free.
@@ -38,7 +44,7 @@ private:
     bool Transfer(bool receive);
     CSteps<bool> TransferSteps(bool receive);
 
-    OrSetup_482_Doc& m_doc;
+    OrSetup_482_Doc* m_pDoc;
     bool m_bOwnedByClients;
     bool m_bDetached = false;
     bool m_bClosePending = false;

@@ -33,9 +33,9 @@ QVariantList ReplyValue(const COnlineObj::Value& v)
 
 } // namespace
 
-OnlineObject::OnlineObject(AutomationServer& server, const QString& path)
+OnlineObject::OnlineObject(AutomationServer& server, const QString& path, const QString& owner)
     : AutomationObject(server, Kind::Online, path)
-    , m_pObj(std::make_unique<COnlineObj>(server.App()))
+    , m_pObj(std::make_unique<COnlineObj>(server.App(), owner.toStdString()))
 {
     new OnlineObjAdaptor(this);
     m_pEvents = new OnlineObjEventsAdaptor(this);
@@ -245,4 +245,7 @@ void OnlineObject::FinalRelease()
     m_startTimer.stop();
     m_seriesTimer.stop();
     m_server.Remove(*this);
+    // Released (or its client left the bus) while simulating: the transmitter
+    // goes back to measuring now, not when the object is deleted.
+    m_pObj->EndSimulation();
 }

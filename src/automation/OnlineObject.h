@@ -20,7 +20,8 @@ class OnlineObjEventsAdaptor;
 class OnlineObject : public AutomationObject {
     Q_OBJECT
 public:
-    OnlineObject(AutomationServer& server, const QString& path);
+    // owner: the creating client; the object's device sessions are its.
+    OnlineObject(AutomationServer& server, const QString& path, const QString& owner);
     ~OnlineObject() override;
 
     double GetMeasurement();

@@ -11,13 +11,13 @@
 #include <sstream>
 
 #include "../integration/SimProcess.h"
+#include "app/CDeviceSession.h"
+#include "app/CSetupAppCore.h"
 #include "app/CommandTable.h"
 #include "base/MemProfile.h"
 #include "base/ModuleText.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
-#include "comm/transfer/CDeviceConnection.h"
-#include "comm/transfer/COnlineAccess.h"
 #include "online/CAbgleichDlg.h"
 #include "online/CDeviceStatusDlg.h"
 #include "online/COnlineDlg.h"
@@ -45,15 +45,15 @@ protected:
 
     void Connect(std::vector<std::string> args = {})
     {
-        connection.Disconnect();
+        core.Disconnect();
         ASSERT_TRUE(sim.Start(K11_BIN_DIR, std::move(args)));
         profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
         profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
-        ASSERT_TRUE(connection.Connect(1));
+        ASSERT_TRUE(core.Connect(1));
     }
     std::vector<unsigned> Configuration()
     {
-        connection.Disconnect();
+        core.Disconnect();
         EXPECT_TRUE(sim.Stop());
         auto mem = sim.Memory();
         mem.resize(64);
@@ -83,7 +83,10 @@ protected:
     RecordingInteraction ui;
     SystemClock clock;
     CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
-    CDeviceConnection connection { services, TermiosSerialBackend::Factory() };
+    CSetupAppCore core { services, TermiosSerialBackend::Factory() };
+    // The program user's sessions, as the commands open them.
+    std::unique_ptr<CDeviceSession> Polling() { return core.OpenSession(CDeviceSession::Kind::kPolling); }
+    std::unique_ptr<CDeviceSession> Exclusive() { return core.OpenSession(CDeviceSession::Kind::kExclusive); }
 };
 
 TEST_F(OnlineDialogsTest, OnlineWindowShowsWhatTheCommandLinePrints)
@@ -106,8 +109,8 @@ TEST_F(OnlineDialogsTest, OnlineWindowShowsWhatTheCommandLinePrints)
 
     profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
     profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
-    ASSERT_TRUE(connection.Connect(1));
-    COnlineDlg dlg(services, connection);
+    ASSERT_TRUE(core.Connect(1));
+    COnlineDlg dlg(services, Polling());
     EXPECT_EQ(dlg.ValueText(), QStringLiteral("? ? ?"));
     ASSERT_TRUE(dlg.IsPolling());
     dlg.OnTick();
@@ -136,31 +139,32 @@ TEST_F(OnlineDialogsTest, WindowsKeepOffTheConnectionWhileItIsHeldElsewhere)
             n += line.find(" rx ") != std::string::npos;
         return n;
     };
-    COnlineDlg dlg(services, connection);
+    COnlineDlg dlg(services, Polling());
     ASSERT_TRUE(dlg.IsPolling());
     dlg.show();
-    COnlineAccess access(connection, connection.GetProtocol());
+    auto other = Polling();
 
-    // A transfer (or an automation call) holds the connection: nothing is sent,
+    // An automation call (or a transfer) holds the line: nothing is sent,
     // the window waits for its next turn instead of closing.
-    ASSERT_TRUE(connection.TryBeginBusy(CDeviceConnection::kTransfer));
+    auto call = core.OpenSession(CDeviceSession::Kind::kExclusive, ":1.5");
+    ASSERT_TRUE(call);
     const int before = frames();
     dlg.OnTick();
     uint16_t value = 7;
-    EXPECT_FALSE(access.ReadWord(64, value));
+    EXPECT_FALSE(other->ReadWord(64, value));
     EXPECT_EQ(value, 0);
-    EXPECT_FALSE(access.WriteWord(7, 100));
+    EXPECT_FALSE(other->WriteWord(7, 100));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.ValueText(), QStringLiteral("? ? ?"));
     EXPECT_EQ(frames(), before);
     EXPECT_TRUE(dlg.IsPolling());
 
-    connection.EndBusy();
+    call.reset();
     dlg.OnTick();
     EXPECT_EQ(dlg.ValueText(), QStringLiteral("42.5"));
-    EXPECT_TRUE(access.ReadWord(64, value));
+    EXPECT_TRUE(other->ReadWord(64, value));
     EXPECT_GT(frames(), before);
-    EXPECT_FALSE(connection.IsBusy());
+    EXPECT_FALSE(core.IsBusy());
 }
 
 TEST_F(OnlineDialogsTest, StateMonitorShowsEachOfItsTexts)
@@ -176,7 +180,7 @@ TEST_F(OnlineDialogsTest, StateMonitorShowsEachOfItsTexts)
     };
     for (const auto& c : cases) {
         Connect(c.args);
-        CDeviceStatusDlg dlg(services, connection);
+        CDeviceStatusDlg dlg(services, Polling());
         EXPECT_EQ(dlg.StateText(), QStringLiteral("? ? ?"));
         ASSERT_TRUE(dlg.IsPolling());
         dlg.OnTick();
@@ -189,7 +193,7 @@ TEST_F(OnlineDialogsTest, SimulationDrivesTheOutputAndRestoresOnClose)
     const auto base = Baseline();
     Connect();
     {
-        CSimulationDlg dlg(services, connection);
+        CSimulationDlg dlg(services, Exclusive());
         ASSERT_TRUE(dlg.Start());
         dlg.Choose(CSimulationDlg::k20_5);
         EXPECT_FALSE(dlg.IsEntryEnabled());
@@ -224,7 +228,7 @@ TEST_F(OnlineDialogsTest, SimulationCommandAsksAndReportsTheEnd)
 {
     Connect();
     ui.Answer(IDNO);
-    OnlineCommands::OutputSimulation(services, connection, nullptr);
+    OnlineCommands::OutputSimulation(services, core, nullptr);
     EXPECT_EQ(ui.Messages().size(), 1u);
     EXPECT_FALSE(Shown(21595));
 
@@ -235,7 +239,7 @@ TEST_F(OnlineDialogsTest, SimulationCommandAsksAndReportsTheEnd)
         if (QWidget* w = QApplication::activeModalWidget())
             qobject_cast<QDialog*>(w)->reject();
     });
-    OnlineCommands::OutputSimulation(services, connection, nullptr);
+    OnlineCommands::OutputSimulation(services, core, nullptr);
     EXPECT_TRUE(Shown(21595));
 }
 
@@ -244,7 +248,7 @@ TEST_F(OnlineDialogsTest, TrimDialogAppliesAndCancelRestores)
     const auto base = Baseline();
     Connect();
     {
-        CAbgleichDlg dlg(services, connection);
+        CAbgleichDlg dlg(services, Exclusive());
         ASSERT_TRUE(dlg.Start());
         dlg.Spin(CAusgangsTrimm::kTrim4)->setValue(-2);
         dlg.Spin(CAusgangsTrimm::kTrim20)->setValue(5);
@@ -264,7 +268,7 @@ TEST_F(OnlineDialogsTest, TrimDialogAppliesAndCancelRestores)
 
     Connect();
     {
-        CAbgleichDlg dlg(services, connection);
+        CAbgleichDlg dlg(services, Exclusive());
         ASSERT_TRUE(dlg.Start());
         dlg.Spin(CAusgangsTrimm::kShift)->setValue(3);
         dlg.Apply();
@@ -301,7 +305,7 @@ TEST_F(OnlineDialogsTest, ServiceDialogCheckAndCancelRestoreEverything)
     const auto base = Baseline();
     Connect();
     {
-        CServiceDlg dlg(services, connection);
+        CServiceDlg dlg(services, Exclusive());
         ASSERT_TRUE(dlg.Start());
         dlg.SetOutputPoint(1);
         // The check prompt gets 20.4 mA; the result shows -0.49 per cent.
@@ -327,7 +331,7 @@ TEST_F(OnlineDialogsTest, ServiceDialogCheckAndCancelRestoreEverything)
 
     // Without the backup the procedures stay disabled and nothing is written back.
     Connect({ "--drop", "3:4" });
-    CServiceDlg dlg(services, connection);
+    CServiceDlg dlg(services, Exclusive());
     EXPECT_FALSE(dlg.Start());
     EXPECT_TRUE(Shown(21697));
     EXPECT_FALSE(dlg.ButtonById(CServiceDlg::kOutputAdjust)->isEnabled());
@@ -336,25 +340,30 @@ TEST_F(OnlineDialogsTest, ServiceDialogCheckAndCancelRestoreEverything)
 TEST_F(OnlineDialogsTest, CommandsNeedExtendedAccessForServiceAndTrim)
 {
     CommandTable table;
-    bool extended = false, busy = false;
-    OnlineCommands::Register(
-        table, { services, connection, [&] { return extended; }, [&] { return busy; }, nullptr });
+    OnlineCommands::Register(table, { services, core, nullptr });
     const unsigned always[] = { 545, 577, 579 }, guarded[] = { 807, 32891 };
     for (unsigned id : always)
         EXPECT_TRUE(table.State(id).enabled) << id;
     for (unsigned id : guarded)
         EXPECT_FALSE(table.State(id).enabled) << id;
-    extended = true;
+    core.SetExtendedAccess(true);
     for (unsigned id : guarded)
         EXPECT_TRUE(table.State(id).enabled) << id;
-    busy = true;
-    EXPECT_FALSE(table.State(545).enabled);
+    // An automation client's session holds the line: every window waits.
+    Connect();
+    {
+        auto call = core.OpenSession(CDeviceSession::Kind::kExclusive, ":1.5");
+        for (unsigned id : always)
+            EXPECT_FALSE(table.State(id).enabled) << id;
+    }
+    EXPECT_TRUE(table.State(545).enabled);
+    core.Disconnect();
+    sim.Stop();
 
     // No transmitter to be found: the connection check stops the command
     // before any window (only the connection messages).
-    busy = false;
     EXPECT_TRUE(table.Execute(545));
-    EXPECT_FALSE(connection.IsConnected());
+    EXPECT_FALSE(core.IsConnected());
     EXPECT_TRUE(Shown(21588));
 }
 

@@ -7,11 +7,12 @@
 #include <sstream>
 
 #include "../integration/SimProcess.h"
+#include "app/CDeviceSession.h"
+#include "app/CSetupAppCore.h"
 #include "base/MemProfile.h"
 #include "base/ModuleText.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
-#include "comm/transfer/CDeviceConnection.h"
 #include "online/COnlineDlg.h"
 #include "online/COnlineTrend.h"
 #include "platform/SystemClock.h"
@@ -40,7 +41,7 @@ protected:
         ASSERT_TRUE(sim.Start(K11_BIN_DIR, { "--swing", "0", "--temp", "42.5" }));
         profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
         profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
-        ASSERT_TRUE(connection.Connect(1));
+        ASSERT_TRUE(core.Connect(1));
     }
 
     std::vector<std::string> LogLines(const std::string& name)
@@ -58,14 +59,14 @@ protected:
     RecordingInteraction ui;
     SystemClock clock;
     CServices services { profile, strings, ui, clock, std::string(K11_BIN_DIR) + "/" };
-    CDeviceConnection connection { services, TermiosSerialBackend::Factory() };
+    CSetupAppCore core { services, TermiosSerialBackend::Factory() };
     fs::path dir;
 };
 
 TEST_F(OnlineTrendTest, ReadingsFeedTrendStatisticsCurrentAndLogWithoutExchangesOfTheirOwn)
 {
     Connect();
-    COnlineDlg dlg(services, connection);
+    COnlineDlg dlg(services, core.OpenSession(CDeviceSession::Kind::kPolling));
     COnlineTrend& trend = *dlg.Trend();
     ASSERT_TRUE(dlg.IsPolling());
     EXPECT_EQ(trend.StatisticsText().toStdString(), "Minimum: -   Maximum: -   Mittelwert: -");

@@ -20,9 +20,8 @@
 #include "app/CommandActions.h"
 #include "app/CommandIds.h"
 #include "base/ProfileKeys.h"
-#include "comm/transfer/CDeviceConnection.h"
-#include "comm/transfer/CStdEinstProfil.h"
 #include "model/CStdEinstData.h"
+#include "model/CStdEinstProfil.h"
 #include "platform/TermiosSerialBackend.h"
 #include "ui/CStdEinstDlg.h"
 
@@ -221,7 +220,7 @@ TEST_F(ProgramSettingsTest, CancelWritesNothingOkWritesTheChangesAndTheNextConne
     m_ui.Clear();
     ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_APP_CONNECT));
     EXPECT_TRUE(m_app->Core().IsConnected()) << m_ui.LastText();
-    EXPECT_EQ(m_app->Core().Connection().GetPortNumber(), 4);
+    EXPECT_EQ(m_app->Core().GetPortNumber(), 4);
 }
 
 TEST_F(ProgramSettingsTest, ConnectingWithoutAnyPortOpensTheSettingsUnlessSilent)

@@ -22,6 +22,8 @@ public:
     virtual void OnConnectionChanged() { }
     // A transfer or online exchange started or ended on the connection.
     virtual void OnBusyChanged(bool /*busy*/) { }
+    // The last lease on the document ended: it may be closed or reloaded now.
+    virtual void OnDocumentReleased(OrSetup_482_Doc& /*doc*/) { }
     // A quit that was deferred while the connection was busy may go on now.
     virtual void OnQuitReady() { }
 };

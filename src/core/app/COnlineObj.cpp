@@ -1,8 +1,8 @@
 #include "app/COnlineObj.h"
 
+#include "app/CDeviceSession.h"
 #include "app/CSetupAppCore.h"
 #include "base/Services.h"
-#include "comm/CSetupProtokoll.h"
 #include "comm/CWertZugriff.h"
 #include "comm/transfer/CDeviceConnection.h"
 #include "online/COnlineMessung.h"
@@ -26,21 +26,22 @@ int32_t Long(uint16_t low, uint16_t high)
 
 } // namespace
 
-// One online exchange of the application for the lifetime of a call: the
-// accessor of a bound object, none while the connection is busy elsewhere.
+// The line for the lifetime of a call: the simulation's session while one
+// runs, else a session of the call's own; none (null) without a binding or
+// while another session holds the line.
 class COnlineObj::Exchange {
 public:
     explicit Exchange(COnlineObj& obj)
-        : m_app(obj.m_app)
-        , m_pAccess(obj.Access())
     {
-        if (m_pAccess && !m_app.BeginOnlineExchange())
-            m_pAccess = nullptr;
-    }
-    ~Exchange()
-    {
-        if (m_pAccess)
-            m_app.EndOnlineExchange();
+        if (!obj.IsBound())
+            return;
+        if (obj.m_pSimulation && obj.m_pSimulation->IsOpen()) {
+            m_pAccess = &obj.m_pSimulation->Access();
+            return;
+        }
+        m_pOwn = obj.m_app.OpenSession(CDeviceSession::Kind::kExclusive, obj.m_owner);
+        if (m_pOwn)
+            m_pAccess = &m_pOwn->Access();
     }
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
@@ -49,37 +50,35 @@ public:
     explicit operator bool() const { return m_pAccess != nullptr; }
 
 private:
-    CSetupAppCore& m_app;
-    CWertZugriff* m_pAccess;
+    std::unique_ptr<CDeviceSession> m_pOwn;
+    CWertZugriff* m_pAccess = nullptr;
 };
 
-COnlineObj::COnlineObj(CSetupAppCore& app)
+COnlineObj::COnlineObj(CSetupAppCore& app, std::string owner)
     : m_app(app)
+    , m_owner(std::move(owner))
 {
 }
 
 COnlineObj::~COnlineObj()
 {
-    if (!IsBound() && m_pAccess)
-        m_pAccess->Detach();
+    // Ending the simulation's session switches the simulation off.
+    m_pSimulation.reset();
 }
 
 bool COnlineObj::IsBound()
 {
-    return m_pAccess && m_app.Connection().IsConnected()
-        && m_app.Connection().GetGeneration() == m_nGeneration;
+    return m_bBound && m_app.IsConnected() && m_app.Connection().GetGeneration() == m_nGeneration;
 }
 
-CWertZugriff* COnlineObj::Access()
+void COnlineObj::EndSimulation()
 {
-    if (IsBound())
-        return m_pAccess.get();
-    if (m_pAccess) {
-        // The protocol object it pointed to is gone.
-        m_pAccess->Detach();
-        m_pAccess.reset();
-    }
-    return nullptr;
+    m_pSimulation.reset();
+}
+
+bool COnlineObj::IsSimulating() const
+{
+    return m_pSimulation && m_pSimulation->IsOpen();
 }
 
 CSteps<bool> COnlineObj::InitOnlineSteps()
@@ -87,15 +86,13 @@ CSteps<bool> COnlineObj::InitOnlineSteps()
     auto connect = m_app.ProtocolSteps();
     while (connect.Step())
         co_await CSteps<bool>::Next();
-    CSetupProtokoll* protocol = connect.Result() ? m_app.GetProtocol() : nullptr;
-    if (!protocol)
+    if (!connect.Result() || !m_app.IsConnected())
         co_return false;
-    if (Access())
+    if (IsBound())
         co_return true;
     if (m_app.IsBusy())
         co_return false;
-    protocol->SetOwner(nullptr);
-    m_pAccess = std::make_unique<CWertZugriff>(protocol);
+    m_bBound = true;
     m_nGeneration = m_app.Connection().GetGeneration();
     co_return true;
 }
@@ -111,8 +108,10 @@ CSteps<bool> COnlineObj::InitMeasurementSteps()
     Exchange access(*this);
     if (!access)
         co_return false;
+    // Without word 0 the unit and direction are unknown: no measurement.
     uint16_t word0 = 0;
-    access->ReadWord(kWordStatus, word0);
+    if (!access->ReadWord(kWordStatus, word0))
+        co_return false;
     m_bCelsius = (word0 & kBitFahrenheit) == 0;
     m_bFalling = (word0 & kBitFalling) != 0;
 
@@ -273,7 +272,7 @@ uint16_t COnlineObj::SimulationCode(double current)
 bool COnlineObj::Simulate(CWertZugriff* access, double current)
 {
     if (current < 3.799999 || current > 20.500001)
-        return true;
+        return false;
     return access && access->WriteWord(kWordSimulation, SimulationCode(current));
 }
 
@@ -285,44 +284,69 @@ bool COnlineObj::SimulationSet(double current)
 
 CSteps<bool> COnlineObj::SimulationOnSteps()
 {
-    Exchange access(*this);
-    if (access) {
-        m_bSaved = false;
-        bool read = access->ReadWord(kWordSimulation, m_wSavedOutput);
-        if (read) {
-            co_await CSteps<bool>::Next();
-            read = access->ReadWord(kWordStatus, m_wSavedStatus);
-        }
-        if (read) {
-            m_bSaved = true;
-            co_await CSteps<bool>::Next();
-            access->WriteWord(kWordStatus, static_cast<uint16_t>(m_wSavedStatus | kBitSimulation));
-        }
-        co_await CSteps<bool>::Next();
+    if (IsSimulating()) {
+        Exchange access(*this);
+        co_return Simulate(access.Get(), 4.0);
     }
-    Simulate(access.Get(), 4.0);
+    if (!IsBound())
+        co_return false;
+    auto session = m_app.OpenSession(CDeviceSession::Kind::kExclusive, m_owner);
+    if (!session)
+        co_return false;
+    CWertZugriff& access = session->Access();
+    if (!access.ReadWord(kWordSimulation, m_wSavedOutput))
+        co_return false;
+    co_await CSteps<bool>::Next();
+    if (!access.ReadWord(kWordStatus, m_wSavedStatus))
+        co_return false;
+    co_await CSteps<bool>::Next();
+    if (!access.WriteWord(kWordStatus, static_cast<uint16_t>(m_wSavedStatus | kBitSimulation)))
+        co_return false;
+    m_bSaved = true;
+    // From here on the session's end switches the simulation off.
+    session->SetRestore([this, s = session.get()] { RestoreSimulation(s->Access()); });
+    m_pSimulation = std::move(session);
+    co_await CSteps<bool>::Next();
+    Simulate(&m_pSimulation->Access(), 4.0);
     co_return true;
+}
+
+bool COnlineObj::RestoreSimulation(CWertZugriff& access)
+{
+    Simulate(&access, 4.0);
+    if (!access.WriteWord(kWordStatus, static_cast<uint16_t>(m_wSavedStatus & ~kBitSimulation)))
+        return false;
+    return access.WriteWord(kWordSimulation, m_wSavedOutput);
 }
 
 CSteps<bool> COnlineObj::SimulationOffSteps()
 {
+    if (IsSimulating()) {
+        // Off step by step on the simulation's own line, then the line is let go.
+        CWertZugriff& access = m_pSimulation->Access();
+        Simulate(&access, 4.0);
+        co_await CSteps<bool>::Next();
+        bool ok = access.WriteWord(kWordStatus, static_cast<uint16_t>(m_wSavedStatus & ~kBitSimulation));
+        if (ok) {
+            co_await CSteps<bool>::Next();
+            ok = access.WriteWord(kWordSimulation, m_wSavedOutput);
+        }
+        if (m_pSimulation) {
+            m_pSimulation->SetRestore(nullptr);
+            m_pSimulation.reset();
+        }
+        co_return ok;
+    }
+    // No simulation of this object: only the simulation bit of the present
+    // status word is cleared (zeros must never reach word 0).
     Exchange access(*this);
-    Simulate(access.Get(), 4.0);
     if (!access)
         co_return false;
-    // Without the state SimulationOn found, only the simulation bit of the
-    // present status word is cleared: zeros must never reach word 0.
-    uint16_t status = m_wSavedStatus;
-    if (!m_bSaved) {
-        co_await CSteps<bool>::Next();
-        if (!access->ReadWord(kWordStatus, status))
-            co_return false;
-    }
+    Simulate(access.Get(), 4.0);
+    uint16_t status = 0;
     co_await CSteps<bool>::Next();
-    if (!access->WriteWord(kWordStatus, static_cast<uint16_t>(status & ~kBitSimulation)))
+    if (!access->ReadWord(kWordStatus, status))
         co_return false;
-    if (!m_bSaved)
-        co_return true;
     co_await CSteps<bool>::Next();
-    co_return access->WriteWord(kWordSimulation, m_wSavedOutput);
+    co_return access->WriteWord(kWordStatus, static_cast<uint16_t>(status & ~kBitSimulation));
 }

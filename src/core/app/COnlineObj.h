@@ -6,6 +6,7 @@
 
 #include "base/CSteps.h"
 
+class CDeviceSession;
 class CSetupAppCore;
 class CWertZugriff;
 
@@ -13,16 +14,20 @@ class CWertZugriff;
 // the status text and the output simulation on the application's connection.
 // It binds to the connection with InitOnline and never uses a connection that
 // was dropped or replaced since: every call then fails as it does before
-// InitOnline, until InitOnline binds again. Each call holds the application's
-// online exchange from its first exchange to its last: refused (failing the
-// same way) while a transfer or another exchange runs.
+// InitOnline, until InitOnline binds again. Each call is a device session of
+// its own from its first exchange to its last: refused (failing the same way)
+// while a transfer or another session holds the line. Between SimulationOn and
+// SimulationOff the object holds one session for the simulation, whose end
+// (SimulationOff, the object going, the connection ending) switches the
+// simulation off again.
 class COnlineObj {
 public:
     static constexpr double kNoValue = 999999.9;
     static constexpr double kBelowRange = -999999.0;
     static constexpr double kAboveRange = 999999.0;
 
-    explicit COnlineObj(CSetupAppCore& app);
+    // owner: who the sessions belong to (the automation client).
+    explicit COnlineObj(CSetupAppCore& app, std::string owner = {});
     ~COnlineObj();
     COnlineObj(const COnlineObj&) = delete;
     COnlineObj& operator=(const COnlineObj&) = delete;
@@ -64,9 +69,14 @@ public:
     CSteps<bool> SimulationOnSteps();
     bool SimulationOff() { return SimulationOffSteps().RunToEnd(); }
     CSteps<bool> SimulationOffSteps();
-    // A current outside 3.8..20.5 mA is ignored (true); a NaN current is
+    // False when nothing was switched on (not bound, offline, or every
+    // exchange failed).
+    // A current outside 3.8..20.5 mA is refused (false); a NaN current is
     // the caller's to refuse.
     bool SimulationSet(double current);
+    bool IsSimulating() const;
+    // Switches a running simulation off at once (the object's holder goes).
+    void EndSimulation();
     // Output code (0..65520) of a simulated current: tw::CurrentToCode.
     static uint16_t SimulationCode(double current);
 
@@ -75,12 +85,16 @@ public:
 
 private:
     class Exchange;
-    CWertZugriff* Access();
     bool Simulate(CWertZugriff* access, double current);
+    // Simulation off on the simulation session's line: word 0 without the
+    // simulation bit, word 7 as found.
+    bool RestoreSimulation(CWertZugriff& access);
 
     CSetupAppCore& m_app;
-    std::unique_ptr<CWertZugriff> m_pAccess;
+    std::string m_owner;
+    bool m_bBound = false;
     unsigned m_nGeneration = 0;
+    std::unique_ptr<CDeviceSession> m_pSimulation;
 
     bool m_bCelsius = true;
     bool m_bFalling = false;

@@ -6,6 +6,7 @@
 #include "app/CAppComputation.h"
 #include "app/CAppEventSink.h"
 #include "app/CAppObserver.h"
+#include "app/CDeviceSession.h"
 #include "app/CTransferRun.h"
 #include "base/Brand.h"
 #include "base/ProfileDefaults.h"
@@ -41,6 +42,7 @@ CSetupAppCore::~CSetupAppCore()
     if (m_pRun)
         m_pRun->Detach();
     m_pRun = nullptr;
+    EndSessions();
     m_pConnection->EndBusy();
     m_observers.clear();
     for (auto& doc : m_docs)
@@ -100,8 +102,11 @@ CSteps<bool> CSetupAppCore::ConnectSteps(int port)
     co_return connect.Result();
 }
 
-bool CSetupAppCore::Disconnect()
+bool CSetupAppCore::Disconnect(const std::string& owner)
 {
+    if (HasForeignSession(owner))
+        return false;
+    EndSessions();
     if (!m_pConnection->Disconnect())
         return false;
     ConnectionChanged();
@@ -110,6 +115,10 @@ bool CSetupAppCore::Disconnect()
 
 void CSetupAppCore::ToggleConnection()
 {
+    if (IsConnected()) {
+        Disconnect();
+        return;
+    }
     m_pConnection->ToggleConnection();
 }
 
@@ -122,6 +131,7 @@ bool CSetupAppCore::CheckDevice(CSetupProtokoll* protocol)
 
 bool CSetupAppCore::CheckConnection()
 {
+    DropLostLine();
     CSetupProtokoll* protocol = GetProtocol();
     return protocol && CheckDevice(protocol) && GetDeviceChecked();
 }
@@ -156,29 +166,84 @@ bool CSetupAppCore::IsBusy() const
     return m_pConnection->IsBusy();
 }
 
-bool CSetupAppCore::BeginOnlineExchange()
+int CSetupAppCore::GetPortNumber() const
 {
-    if (!m_pConnection->TryBeginBusy(CDeviceConnection::kOnline))
-        return false;
-    NotifyBusy(true);
-    return true;
+    return m_pConnection->GetPortNumber();
 }
 
-void CSetupAppCore::EndOnlineExchange()
+const SerialBackendFactory& CSetupAppCore::PortFactory() const
 {
-    if (m_pConnection->GetBusyKind() != CDeviceConnection::kOnline)
+    return m_pConnection->Factory();
+}
+
+// ---- device sessions --------------------------------------------------------
+
+std::unique_ptr<CDeviceSession> CSetupAppCore::OpenSession(
+    CDeviceSession::Kind kind, const std::string& owner)
+{
+    CSetupProtokoll* protocol = m_pConnection->IsConnected() ? m_pConnection->GetProtocol() : nullptr;
+    if (!protocol)
+        return nullptr;
+    if (kind != CDeviceSession::Kind::kPolling
+        && !m_pConnection->TryBeginBusy(kind == CDeviceSession::Kind::kTransfer ? CDeviceConnection::kTransfer
+                                                                                : CDeviceConnection::kOnline))
+        return nullptr;
+    std::unique_ptr<CDeviceSession> session(new CDeviceSession(*this, kind, owner, protocol));
+    m_sessions.push_back(session.get());
+    if (kind != CDeviceSession::Kind::kPolling)
+        NotifyBusy(true);
+    return session;
+}
+
+void CSetupAppCore::SessionEnded(CDeviceSession& session)
+{
+    std::erase(m_sessions, &session);
+    if (session.GetKind() != CDeviceSession::Kind::kPolling) {
+        m_pConnection->EndBusy();
+        NotifyBusy(false);
+    }
+    DropLostLine();
+}
+
+void CSetupAppCore::DropLostLine()
+{
+    if (m_bDropping || m_pConnection->IsBusy() || !m_pConnection->IsLineLost())
         return;
-    m_pConnection->EndBusy();
-    NotifyBusy(false);
+    m_bDropping = true;
+    EndSessions();
+    m_pConnection->Disconnect();
+    m_bDropping = false;
+    ConnectionChanged();
+}
+
+bool CSetupAppCore::HasForeignSession(const std::string& owner) const
+{
+    return std::any_of(
+        m_sessions.begin(), m_sessions.end(), [&](const CDeviceSession* s) { return s->Owner() != owner; });
+}
+
+void CSetupAppCore::EndSessions()
+{
+    // Newest first: a call session inside a longer one of the same holder
+    // ends before it.
+    while (!m_sessions.empty())
+        m_sessions.back()->EndFromApp();
 }
 
 void CSetupAppCore::NotifyBusy(bool busy)
 {
     ForObservers([&](CAppObserver& o) { o.OnBusyChanged(busy); });
-    if (!busy && m_bQuitPending) {
-        m_bQuitPending = false;
-        ForObservers([](CAppObserver& o) { o.OnQuitReady(); });
-    }
+    if (!busy)
+        CheckQuitReady();
+}
+
+void CSetupAppCore::CheckQuitReady()
+{
+    if (!m_bQuitPending || (m_pRun && m_pRun->IsRunning()) || !m_leases.empty())
+        return;
+    m_bQuitPending = false;
+    EndSessions();
+    ForObservers([](CAppObserver& o) { o.OnQuitReady(); });
 }
 
 bool CSetupAppCore::EditPortSettings(CStdEinstData& settings)
@@ -288,7 +353,7 @@ bool CSetupAppCore::IsInTransfer(const OrSetup_482_Doc* doc) const
 bool CSetupAppCore::CloseDocument(OrSetup_482_Doc* doc)
 {
     auto it = std::find_if(m_docs.begin(), m_docs.end(), [&](const auto& d) { return d.get() == doc; });
-    if (it == m_docs.end() || IsInTransfer(doc))
+    if (it == m_docs.end() || IsInTransfer(doc) || IsLeased(doc))
         return false;
     ForObservers([&](CAppObserver& o) { o.OnDocumentClosing(*doc); });
     doc->RemoveObserver(this);
@@ -301,12 +366,45 @@ bool CSetupAppCore::CloseDocument(OrSetup_482_Doc* doc)
 
 bool CSetupAppCore::CloseAll()
 {
-    if (m_pRun && m_pRun->IsRunning())
+    if ((m_pRun && m_pRun->IsRunning()) || !m_leases.empty())
         return false;
     while (!m_docs.empty())
         if (!CloseDocument(m_docs.back().get()))
             return false;
     return true;
+}
+
+std::unique_ptr<CDocLease> CSetupAppCore::LeaseDocument(OrSetup_482_Doc& doc)
+{
+    if (std::none_of(m_docs.begin(), m_docs.end(), [&](const auto& d) { return d.get() == &doc; }))
+        return nullptr;
+    auto it = std::find_if(m_leases.begin(), m_leases.end(), [&](const auto& l) { return l.first == &doc; });
+    if (it == m_leases.end())
+        m_leases.emplace_back(&doc, 1);
+    else
+        ++it->second;
+    return std::unique_ptr<CDocLease>(new CDocLease(*this, doc));
+}
+
+bool CSetupAppCore::IsLeased(const OrSetup_482_Doc* doc) const
+{
+    return std::any_of(m_leases.begin(), m_leases.end(), [&](const auto& l) { return l.first == doc; });
+}
+
+void CSetupAppCore::LeaseEnded(OrSetup_482_Doc* doc)
+{
+    auto it = std::find_if(m_leases.begin(), m_leases.end(), [&](const auto& l) { return l.first == doc; });
+    if (it == m_leases.end() || --it->second > 0)
+        return;
+    m_leases.erase(it);
+    ForObservers([&](CAppObserver& o) { o.OnDocumentReleased(*doc); });
+    CheckQuitReady();
+}
+
+CDocLease::~CDocLease()
+{
+    if (m_pApp)
+        m_pApp->LeaseEnded(m_pDoc);
 }
 
 bool CSetupAppCore::SaveAllModified()
@@ -315,6 +413,11 @@ bool CSetupAppCore::SaveAllModified()
         if (!doc->SaveModified())
             return false;
     return true;
+}
+
+bool CSetupAppCore::WriteCalibrationFile(OrSetup_482_Doc& doc, const std::string& path)
+{
+    return m_pTransfer->MakeKal3File(doc.GetObjects(), path);
 }
 
 std::vector<OrSetup_482_Doc*> CSetupAppCore::Documents() const
@@ -355,19 +458,23 @@ std::unique_ptr<CTransferRun> CSetupAppCore::StartSend(OrSetup_482_Doc& doc, boo
 
 std::unique_ptr<CTransferRun> CSetupAppCore::Start(OrSetup_482_Doc& doc, bool receive)
 {
-    CSetupProtokoll* protocol = m_pConnection->GetProtocol();
-    if (!protocol || !m_pConnection->TryBeginBusy(CDeviceConnection::kTransfer))
+    // Refused while someone else works on the document (an edit dialog, a
+    // print); the run's own lease keeps it while the run refers to its objects.
+    if (IsLeased(&doc))
         return nullptr;
-    auto transfer = std::make_unique<CSetupTransfer>(m_services, &doc.GetObjects(), protocol);
+    // A document outside the list (OpenDetached) has no other user: no lease.
+    auto lease = LeaseDocument(doc);
+    auto session = OpenSession(CDeviceSession::Kind::kTransfer);
+    if (!session)
+        return nullptr;
+    auto transfer = std::make_unique<CSetupTransfer>(m_services, &doc.GetObjects(), session->Protocol());
     transfer->SetExplain(m_explain);
     transfer->SetProgressSink([this](int percent) { FireOnProgress(static_cast<float>(percent)); });
-    if (!(receive ? transfer->BeginReceive() : transfer->BeginSend())) {
-        m_pConnection->EndBusy();
+    if (!(receive ? transfer->BeginReceive() : transfer->BeginSend()))
         return nullptr;
-    }
-    auto run = std::make_unique<CTransferRun>(*this, doc, std::move(transfer), receive);
+    auto run = std::make_unique<CTransferRun>(
+        *this, doc, std::move(transfer), receive, std::move(session), std::move(lease));
     m_pRun = run.get();
-    NotifyBusy(true);
     return run;
 }
 
@@ -376,16 +483,16 @@ void CSetupAppCore::TransferEnded(CTransferRun& run)
     if (m_pRun != &run)
         return;
     m_pRun = nullptr;
-    m_pConnection->EndBusy();
-    NotifyBusy(false);
 }
 
 bool CSetupAppCore::RequestQuit()
 {
-    if (!IsBusy())
-        return true;
-    m_bQuitPending = true;
-    return false;
+    if ((m_pRun && m_pRun->IsRunning()) || !m_leases.empty()) {
+        m_bQuitPending = true;
+        return false;
+    }
+    EndSessions();
+    return true;
 }
 
 // ---- flags and automation ---------------------------------------------------

@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "app/CDeviceSession.h"
 #include "app/CStartOptions.h"
 #include "base/CSteps.h"
+#include "base/ConnectionHost.h"
 #include "base/Services.h"
 #include "comm/SerialBackend.h"
-#include "comm/transfer/ConnectionHost.h"
 #include "model/CDocObserver.h"
 #include "model/CGeraeteKonfig.h"
 #include "model/SetupDocHost.h"
 
 class CAppComputation;
 class CAppEventSink;
+class CDocLease;
 class CAppObserver;
 class CDeviceConnection;
 class CDocTransfer;
@@ -31,10 +33,13 @@ class OrSetup_482_Doc;
 // automation Application objects with their events, the title and the
 // start-up steps that are not windows.
 //
-// Busy rules (the connection is busy while a transfer or an online exchange
-// runs): Connect, Disconnect and a second transfer or exchange are refused;
-// closing the document in transfer (and CloseAll) is refused; a quit is
-// deferred until the running transfer has ended (OnQuitReady).
+// The transmitter is reached only through device sessions (OpenSession), the
+// open documents are held through leases (LeaseDocument). Rules (the table is
+// in docs/architecture.md): Connect, a second transfer and an exclusive
+// session are refused while busy; Disconnect is refused while a session of
+// someone else is open and ends the caller's own sessions first; closing or
+// reloading a leased document is refused; a quit is deferred while a transfer
+// runs or a document is leased and ends every other session first.
 class CSetupAppCore : private CDocObserver, private ConnectionHost, private SetupDocHost {
 public:
     CSetupAppCore(CServices& services, SerialBackendFactory factory);
@@ -65,8 +70,10 @@ public:
     bool Connect(int port);
     // Connect one exchange at a time; the connection is busy meanwhile.
     CSteps<bool> ConnectSteps(int port);
-    // Refused (false) while busy; true when no connection remains.
-    bool Disconnect();
+    // Refused (false) while a session of someone other than `owner` is open
+    // (empty: the program's user); the owner's own sessions end first (their
+    // restores run). True when no connection remains.
+    bool Disconnect(const std::string& owner = {});
     // Command 513: disconnects, or connects by search (message 21581 on failure).
     void ToggleConnection();
     bool CheckDevice(CSetupProtokoll* protocol = nullptr);
@@ -79,10 +86,23 @@ public:
     uint16_t GetDeviceWord0() const;
     const std::string& GetDeviceText() const;
     bool IsBusy() const;
-    // An online exchange (online window, OnlineObject, device dialogs) on the
-    // connection; false while busy. Pair with EndOnlineExchange.
-    bool BeginOnlineExchange();
-    void EndOnlineExchange();
+    // COM number (1..9) of the connection, 0 when none.
+    int GetPortNumber() const;
+    // Opens serial ports (the settings dialog's port probe).
+    const SerialBackendFactory& PortFactory() const;
+
+    // ---- device sessions -------------------------------------------------
+    // A session on the present connection (no connecting here: the device
+    // commands check the connection first). Null without a connection, and for
+    // a transfer or exclusive session while the connection is busy.
+    std::unique_ptr<CDeviceSession> OpenSession(CDeviceSession::Kind kind, const std::string& owner = {});
+    // A session of someone other than `owner` is open (a device window, an
+    // automation call or simulation, a transfer).
+    bool HasForeignSession(const std::string& owner) const;
+    bool HasSessions() const { return !m_sessions.empty(); }
+    // Ends every open session (restores run, holders are told); the
+    // connection stays.
+    void EndSessions();
 
     // ---- documents -------------------------------------------------------
     // A new setup (File New); null when it could not be created.
@@ -95,10 +115,17 @@ public:
     OrSetup_482_Doc* OpenLibraryFile(const std::string& path);
     // The open document of that file (the same file by any spelling), or null.
     OrSetup_482_Doc* FindDocument(const std::string& path) const;
-    // Closes without asking to save; refused (false) for the document in transfer.
+    // Closes without asking to save; refused (false) for a leased document
+    // (in transfer, in an edit dialog, printing, in an automation call).
     bool CloseDocument(OrSetup_482_Doc* doc);
-    // Closes every document without asking; refused (nothing closed) while a transfer runs.
+    // Closes every document without asking; refused (nothing closed) while a
+    // transfer runs or a document is leased.
     bool CloseAll();
+    // Holds the document while someone works on it for longer than one call:
+    // closing and reloading it are refused until the lease ends. Null when
+    // the document is not open here.
+    std::unique_ptr<CDocLease> LeaseDocument(OrSetup_482_Doc& doc);
+    bool IsLeased(const OrSetup_482_Doc* doc) const;
     // Asks to save each modified document; false when one was cancelled.
     bool SaveAllModified();
     std::vector<OrSetup_482_Doc*> Documents() const;
@@ -107,6 +134,9 @@ public:
     // an empty path a new setup to receive the transmitter's into. Null when
     // the file could not be read (after its message).
     std::unique_ptr<OrSetup_482_Doc> OpenDetached(const std::string& path);
+    // The calibration file of the document's setup at path (its name decides
+    // the file's name, as a save with "OD_TRANS_AKTIV" does).
+    bool WriteCalibrationFile(OrSetup_482_Doc& doc, const std::string& path);
     bool IsInTransfer(const OrSetup_482_Doc* doc) const;
 
     // ---- transfers -------------------------------------------------------
@@ -120,8 +150,9 @@ public:
     CTransferRun* CurrentTransfer() const { return m_pRun; }
 
     // ---- quitting --------------------------------------------------------
-    // True when the program may end now. While a transfer runs the quit is
-    // deferred: false now, OnQuitReady when the transfer has ended.
+    // True when the program may end now; every session has then been ended
+    // (restores run). While a transfer runs or a document is leased the quit
+    // is deferred: false now, OnQuitReady once both are over.
     bool RequestQuit();
     bool IsQuitPending() const { return m_bQuitPending; }
 
@@ -169,6 +200,15 @@ public:
 
 private:
     friend class CTransferRun;
+    friend class CDeviceSession;
+    friend class CDocLease;
+    void SessionEnded(CDeviceSession& session);
+    // A line that went ends the connection (sessions first), so that the next
+    // device command connects again.
+    void DropLostLine();
+    void LeaseEnded(OrSetup_482_Doc* doc);
+    // A deferred quit whose transfer and leases are over goes on.
+    void CheckQuitReady();
     // CDocObserver: saves become automation events.
     void OnDocumentChanged(OrSetup_482_Doc& doc, unsigned changes) override;
     // ConnectionHost: forwarded to the front end; observers follow the connection.
@@ -197,11 +237,35 @@ private:
     std::vector<std::unique_ptr<OrSetup_482_Doc>> m_docs;
     std::vector<CAppEventSink*> m_appObjects;
     CTransferRun* m_pRun = nullptr;
+    std::vector<CDeviceSession*> m_sessions;
+    std::vector<std::pair<const OrSetup_482_Doc*, int>> m_leases;
     bool m_bQuitPending = false;
+    bool m_bDropping = false;
     bool m_bShowUI = false;
     bool m_bAutomated = false;
     bool m_bUserControl = true;
     bool m_bExtendedAccess = false;
+};
+
+// A hold on an open document (CSetupAppCore::LeaseDocument). The document
+// stays open while the lease exists; Get is null once the application has
+// gone first.
+class CDocLease {
+public:
+    ~CDocLease();
+    CDocLease(const CDocLease&) = delete;
+    CDocLease& operator=(const CDocLease&) = delete;
+    OrSetup_482_Doc* Get() const { return m_pDoc; }
+
+private:
+    friend class CSetupAppCore;
+    CDocLease(CSetupAppCore& app, OrSetup_482_Doc& doc)
+        : m_pApp(&app)
+        , m_pDoc(&doc)
+    {
+    }
+    CSetupAppCore* m_pApp;
+    OrSetup_482_Doc* m_pDoc;
 };
 
 // Silent for the lifetime of the scope (an automation call), then the flag

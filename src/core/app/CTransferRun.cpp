@@ -1,16 +1,24 @@
 #include "app/CTransferRun.h"
 
+#include "app/CDeviceSession.h"
 #include "app/CSetupAppCore.h"
 #include "comm/transfer/CSetupTransfer.h"
 #include "model/OrSetup_482_Doc.h"
 
-CTransferRun::CTransferRun(
-    CSetupAppCore& app, OrSetup_482_Doc& doc, std::unique_ptr<CSetupTransfer> transfer, bool receive)
+CTransferRun::CTransferRun(CSetupAppCore& app, OrSetup_482_Doc& doc, std::unique_ptr<CSetupTransfer> transfer,
+    bool receive, std::unique_ptr<CDeviceSession> session, std::unique_ptr<CDocLease> lease)
     : m_pApp(&app)
     , m_doc(doc)
     , m_pTransfer(std::move(transfer))
+    , m_pSession(std::move(session))
+    , m_pLease(std::move(lease))
     , m_bReceive(receive)
 {
+    // Ended from outside (the program quits): the transfer ends as failed.
+    m_pSession->SetRestore([this] {
+        if (IsRunning())
+            Finish(false);
+    });
 }
 
 CTransferRun::~CTransferRun()
@@ -21,7 +29,7 @@ CTransferRun::~CTransferRun()
 
 bool CTransferRun::Step()
 {
-    if (!IsRunning() || !m_pTransfer)
+    if (!IsRunning() || !m_pTransfer || !m_pSession->IsOpen())
         return false;
     if (m_pTransfer->Step())
         return true;
@@ -65,6 +73,10 @@ void CTransferRun::Finish(bool ok)
         }
         m_pApp->TransferEnded(*this);
     }
+    // The line and the document go last: observers of the end find both free.
+    m_pSession->SetRestore(nullptr);
+    m_pSession->End();
+    m_pLease.reset();
 }
 
 void CTransferRun::Detach()

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+class CDeviceSession;
+class CDocLease;
 class CSetupAppCore;
 class CSetupTransfer;
 class OrSetup_482_Doc;
@@ -9,14 +11,15 @@ class OrSetup_482_Doc;
 // One receive or send of a whole setup, driven by its caller one unit at a
 // time: the desktop program calls Step from a zero-interval timer, the
 // command line in a loop. The connection is busy from the start until the
-// run has ended (or is destroyed); the document takes over a received setup
+// run has ended (or is destroyed): the run holds a device session and a lease
+// on its document; the document takes over a received setup
 // when the last step succeeded. Created by CSetupAppCore::StartReceive/StartSend.
 class CTransferRun {
 public:
     enum class State { kRunning, kSucceeded, kFailed };
 
-    CTransferRun(
-        CSetupAppCore& app, OrSetup_482_Doc& doc, std::unique_ptr<CSetupTransfer> transfer, bool receive);
+    CTransferRun(CSetupAppCore& app, OrSetup_482_Doc& doc, std::unique_ptr<CSetupTransfer> transfer,
+        bool receive, std::unique_ptr<CDeviceSession> session, std::unique_ptr<CDocLease> lease);
     // A run still going is ended as failed (a receive leaves the document as it was).
     ~CTransferRun();
     CTransferRun(const CTransferRun&) = delete;
@@ -48,6 +51,8 @@ private:
     CSetupAppCore* m_pApp;
     OrSetup_482_Doc& m_doc;
     std::unique_ptr<CSetupTransfer> m_pTransfer;
+    std::unique_ptr<CDeviceSession> m_pSession;
+    std::unique_ptr<CDocLease> m_pLease;
     bool m_bReceive;
     State m_state = State::kRunning;
     int m_nPercent = -1;

@@ -230,7 +230,7 @@ bool OrSetup_482_Doc::LoadFromBytes(std::vector<uint8_t> data, const std::string
 
 void OrSetup_482_Doc::ReportFileError(const std::string& path, int err, bool saving)
 {
-    m_services.ui.MessageBox(FileMessage::Text(m_services, path, err, saving), MB_OK | MB_ICONEXCLAMATION);
+    m_services.ui.AppMessageBox(FileMessage::Text(m_services, path, err, saving), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool OrSetup_482_Doc::OnOpenDocument(const std::string& path)
@@ -239,8 +239,9 @@ bool OrSetup_482_Doc::OnOpenDocument(const std::string& path)
     std::vector<uint8_t> data;
     int err = 0;
     if (!SafeFile::Read(path, kMaxFileSize, data, err)) {
+        // Program messages: a silent run learns of the refusal from the result.
         if (err == EFBIG)
-            m_services.ui.MessageBox(kDamaged, MB_OK | MB_ICONEXCLAMATION);
+            m_services.ui.AppMessageBox(kDamaged, MB_OK | MB_ICONEXCLAMATION);
         else
             ReportFileError(path, err, false);
         return false;
@@ -250,7 +251,7 @@ bool OrSetup_482_Doc::OnOpenDocument(const std::string& path)
         LoadFromBytes(std::move(data), path);
     } catch (const CArchiveException& e) {
         if (e.GetCause() != CArchiveException::rejected)
-            m_services.ui.MessageBox(kDamaged, MB_OK | MB_ICONEXCLAMATION);
+            m_services.ui.AppMessageBox(kDamaged, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     SetModifiedFlag(false);

@@ -37,9 +37,8 @@
 #include "app/WindowPlacement.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
-#include "comm/transfer/CDeviceConnection.h"
-#include "comm/transfer/CStdEinstProfil.h"
 #include "model/CStdEinstData.h"
+#include "model/CStdEinstProfil.h"
 #include "model/OrSetup_482_Doc.h"
 #include "platform/LanguageModule.h"
 #include "platform/LanguageStartup.h"
@@ -480,7 +479,7 @@ bool CSetupApp::EditPortSettings(CStdEinstData& settings)
     CStdEinstData before;
     before.Assign(settings);
     CStdEinstDlg dlg(
-        CDialogEnv { *m_services, m_module.get() }, settings, m_core->Connection().Factory(), m_frame.get());
+        CDialogEnv { *m_services, m_module.get() }, settings, m_core->PortFactory(), m_frame.get());
     dlg.SetPortRequired(true);
     if (dlg.exec() != QDialog::Accepted)
         return false;
@@ -562,7 +561,7 @@ void CSetupApp::RegisterCommands()
     auto always = CommandTable::Update {};
     auto docIdle = [this](CommandState& s) {
         OrSetup_482_Doc* doc = ActiveDocument();
-        s.enabled = doc && !m_core->IsInTransfer(doc);
+        s.enabled = doc && !m_core->IsLeased(doc);
     };
     t.Register(
         cmd::ID_FILE_NEW, [this] { OnFileNew(); }, always);
@@ -592,7 +591,8 @@ void CSetupApp::RegisterCommands()
     t.Register(
         cmd::ID_APP_CONNECT, [this] { OnConnect(); },
         [this](CommandState& s) {
-            s.enabled = !m_core->IsBusy();
+            // Someone else's session (an automation client's) keeps the line.
+            s.enabled = !m_core->IsBusy() && !m_core->HasForeignSession({});
             s.checked = m_core->IsConnected();
         });
     t.Register(
@@ -757,8 +757,8 @@ void CSetupApp::OnProgramSettings()
     CStdEinstData before;
     before.Assign(settings);
     CStdEinstDlg dlg(
-        CDialogEnv { *m_services, m_module.get() }, settings, m_core->Connection().Factory(), m_frame.get());
-    dlg.SetOwnPort(m_core->IsConnected() ? m_core->Connection().GetPortNumber() - 1 : -1);
+        CDialogEnv { *m_services, m_module.get() }, settings, m_core->PortFactory(), m_frame.get());
+    dlg.SetOwnPort(m_core->IsConnected() ? m_core->GetPortNumber() - 1 : -1);
     if (dlg.exec() != QDialog::Accepted)
         return;
     store.WriteChanged(before, settings);

@@ -9,7 +9,7 @@
 
 #include "app/CAppObserver.h"
 #include "app/CommandTable.h"
-#include "comm/transfer/ConnectionHost.h"
+#include "base/ConnectionHost.h"
 #include "model/SetupDocHost.h"
 
 class CMainFrame;

@@ -19,11 +19,14 @@ void InstallCommandPlugins(CSetupApp& app)
     CEditCommands::Register(
         app.Commands(), [&app] { return app.ActiveDocument(); }, CDialogEnv { app.Services(), &app.Module() },
         [&app]() -> QWidget* { return app.Frame(); },
-        [&core](const OrSetup_482_Doc& doc) { return !core.IsInTransfer(&doc); });
-    OnlineCommands::Register(app.Commands(),
-        OnlineCommands::Context { app.Services(), core.Connection(),
-            [&core] { return core.IsExtendedAccess(); }, [&core] { return core.IsBusy(); }, app.Frame() });
-    ViewCommands::Register(app.Commands(), *app.Frame()->MdiArea(), &app.Module());
+        [&core](const OrSetup_482_Doc& doc) { return !core.IsLeased(&doc); },
+        [&core](OrSetup_482_Doc& doc) { return core.LeaseDocument(doc); });
+    OnlineCommands::Register(app.Commands(), OnlineCommands::Context { app.Services(), core, app.Frame() });
+    ViewCommands::Register(app.Commands(), *app.Frame()->MdiArea(), &app.Module(),
+        [&app, &core]() -> std::unique_ptr<CDocLease> {
+            OrSetup_482_Doc* doc = app.ActiveDocument();
+            return doc ? core.LeaseDocument(*doc) : nullptr;
+        });
     FileCommands::Register(app);
     CompareCommands::Register(app);
     LibraryCommands::Context library { CDialogEnv { app.Services(), &app.Module() },

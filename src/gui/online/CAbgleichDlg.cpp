@@ -7,9 +7,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include "app/CDeviceSession.h"
 #include "base/Interaction.h"
-#include "comm/CWertZugriff.h"
-#include "comm/transfer/CDeviceConnection.h"
 #include "online/OnlineText.h"
 
 using online::Txt;
@@ -47,13 +46,14 @@ int Index(CAusgangsTrimm::Spin spin)
 
 } // namespace
 
-CAbgleichDlg::CAbgleichDlg(CServices& services, CDeviceConnection& connection, QWidget* parent)
+CAbgleichDlg::CAbgleichDlg(CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
+    , m_pSession(std::move(session))
 {
-    CSetupProtokoll* protocol = connection.GetProtocol();
-    m_pAccess = online::MakeWordAccess(protocol);
-    m_pTrim = std::make_unique<CAusgangsTrimm>(*m_pAccess, online::MakeDeviceCheck(connection, protocol));
+    m_pTrim = std::make_unique<CAusgangsTrimm>(m_pSession->Access(), m_pSession->MakeDeviceCheck());
+    m_pSession->SetRestore([this] { RestoreOnEnd(); });
+    m_pSession->SetEndedHandler([this] { QDialog::reject(); });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -109,8 +109,16 @@ CAbgleichDlg::CAbgleichDlg(CServices& services, CDeviceConnection& connection, Q
 
 CAbgleichDlg::~CAbgleichDlg()
 {
-    // Ended without OK or Cancel (the program quits): the opening values go back.
+    m_pSession->SetEndedHandler(nullptr);
+    m_pSession->End();
+}
+
+void CAbgleichDlg::RestoreOnEnd()
+{
+    // Ended without OK or Cancel (the program quits, the connection ends):
+    // the opening values go back.
     if (!m_bEnded && m_pTrim->IsChanged()) {
+        m_bEnded = true;
         std::vector<uint8_t> failed;
         if (!m_pTrim->Restore(failed))
             m_services.ui.MessageBox(

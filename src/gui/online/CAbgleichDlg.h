@@ -7,8 +7,7 @@
 
 class QLabel;
 class QSpinBox;
-class CDeviceConnection;
-class CWertZugriff;
+class CDeviceSession;
 struct CServices;
 
 // The output current trim dialog: 4 mA and 20 mA trims and their common
@@ -19,7 +18,7 @@ class CAbgleichDlg : public QDialog {
 public:
     static constexpr int kTemplate = 300;
 
-    CAbgleichDlg(CServices& services, CDeviceConnection& connection, QWidget* parent = nullptr);
+    CAbgleichDlg(CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent = nullptr);
     ~CAbgleichDlg() override;
 
     // Reads words 10, 13 and 14; on failure shows 21360/21362 and returns
@@ -42,7 +41,10 @@ private:
     void ShowValues();
 
     CServices& m_services;
-    std::unique_ptr<CWertZugriff> m_pAccess;
+    // Restores the opening values when the window ends without OK or Cancel.
+    void RestoreOnEnd();
+
+    std::unique_ptr<CDeviceSession> m_pSession;
     std::unique_ptr<CAusgangsTrimm> m_pTrim;
     QSpinBox* m_spin[3] = {};
     QLabel* m_shown[5] = {};

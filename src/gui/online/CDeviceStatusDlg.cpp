@@ -4,8 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "comm/transfer/CDeviceConnection.h"
-#include "comm/transfer/COnlineAccess.h"
+#include "app/CDeviceSession.h"
 #include "online/OnlineText.h"
 
 using online::Txt;
@@ -14,12 +13,17 @@ namespace {
 enum : unsigned { IDS_TITLE = 22402, IDS_CLOSE = 22407 };
 }
 
-CDeviceStatusDlg::CDeviceStatusDlg(CServices& services, CDeviceConnection& connection, QWidget* parent)
+CDeviceStatusDlg::CDeviceStatusDlg(
+    CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
+    , m_pSession(std::move(session))
 {
-    CSetupProtokoll* protocol = connection.GetProtocol();
-    m_pAccess = online::MakePollingAccess(connection, protocol);
+    // The connection ends (or the program quits): the window closes.
+    m_pSession->SetEndedHandler([this] {
+        m_timer.stop();
+        QDialog::reject();
+    });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -41,13 +45,14 @@ CDeviceStatusDlg::CDeviceStatusDlg(CServices& services, CDeviceConnection& conne
     m_timer.setInterval(static_cast<int>(CGeraeteZustand::kPeriodMs));
     connect(&m_timer, &QTimer::timeout, this, &CDeviceStatusDlg::OnTick);
     // Words 14 and 15 first; without them no reading is started.
-    if (m_state.Start(*m_pAccess))
+    if (m_state.Start(m_pSession->Access()))
         m_timer.start();
 }
 
 CDeviceStatusDlg::~CDeviceStatusDlg()
 {
     m_timer.stop();
+    m_pSession->SetEndedHandler(nullptr);
 }
 
 void CDeviceStatusDlg::OnTick()
@@ -55,8 +60,8 @@ void CDeviceStatusDlg::OnTick()
     m_timer.stop();
     if (!m_state.IsStarted())
         return;
-    const bool polling = online::PollTurn(*m_pAccess, m_timer, *m_activity, [this] {
-        if (m_state.OnTick(*m_pAccess) == CGeraeteZustand::Tick::Ended)
+    const bool polling = online::PollTurn(*m_pSession, m_timer, *m_activity, [this] {
+        if (m_state.OnTick(m_pSession->Access()) == CGeraeteZustand::Tick::Ended)
             return false;
         if (m_state.GetTextId())
             m_text->setText(Txt(m_services, m_state.GetTextId()));

@@ -7,9 +7,7 @@
 #include "online/CGeraeteZustand.h"
 
 class QLabel;
-class CSetupProtokoll;
-class CDeviceConnection;
-class COnlineAccess;
+class CDeviceSession;
 struct CServices;
 
 // The device state monitor: one of four state texts in large bold letters,
@@ -19,7 +17,7 @@ class CDeviceStatusDlg : public QDialog {
 public:
     static constexpr int kTemplate = 1588;
 
-    CDeviceStatusDlg(CServices& services, CDeviceConnection& connection, QWidget* parent = nullptr);
+    CDeviceStatusDlg(CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent = nullptr);
     ~CDeviceStatusDlg() override;
 
     bool IsPolling() const { return m_timer.isActive(); }
@@ -30,7 +28,7 @@ public slots:
 
 private:
     CServices& m_services;
-    std::unique_ptr<COnlineAccess> m_pAccess;
+    std::unique_ptr<CDeviceSession> m_pSession;
     CGeraeteZustand m_state;
     QTimer m_timer;
     QLabel* m_text;

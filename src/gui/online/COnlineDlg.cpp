@@ -5,8 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "comm/transfer/CDeviceConnection.h"
-#include "comm/transfer/COnlineAccess.h"
+#include "app/CDeviceSession.h"
 #include "online/COnlineTrend.h"
 #include "online/OnlineText.h"
 
@@ -16,14 +15,17 @@ namespace {
 enum : unsigned { IDS_TITLE = 22401, IDS_VALUE = 21430, IDS_CLOSE = 22407 };
 }
 
-COnlineDlg::COnlineDlg(CServices& services, CDeviceConnection& connection, QWidget* parent)
+COnlineDlg::COnlineDlg(CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
-    , m_pProtocol(connection.GetProtocol())
+    , m_pSession(std::move(session))
     , m_measuring(services)
 {
-    // Messages off while the window talks to the transmitter; no transfer progress.
-    m_pAccess = online::MakePollingAccess(connection, m_pProtocol);
+    // The connection ends (or the program quits): the window closes.
+    m_pSession->SetEndedHandler([this] {
+        m_timer.stop();
+        QDialog::reject();
+    });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -62,7 +64,7 @@ COnlineDlg::COnlineDlg(CServices& services, CDeviceConnection& connection, QWidg
     connect(&m_timer, &QTimer::timeout, this, &COnlineDlg::OnTick);
 
     // Word 0, then 17, 18, 15, 13 and 14: only a complete start polls.
-    const bool started = m_measuring.Start(*m_pAccess);
+    const bool started = m_measuring.Start(m_pSession->Access());
     ShowTexts();
     m_extra->clear();
     if (started)
@@ -72,6 +74,7 @@ COnlineDlg::COnlineDlg(CServices& services, CDeviceConnection& connection, QWidg
 COnlineDlg::~COnlineDlg()
 {
     m_timer.stop();
+    m_pSession->SetEndedHandler(nullptr);
 }
 
 void COnlineDlg::OnTick()
@@ -79,8 +82,8 @@ void COnlineDlg::OnTick()
     m_timer.stop();
     if (!m_measuring.IsStarted())
         return;
-    const bool polling = online::PollTurn(*m_pAccess, m_timer, *m_activity, [this] {
-        if (!m_measuring.Tick(*m_pAccess))
+    const bool polling = online::PollTurn(*m_pSession, m_timer, *m_activity, [this] {
+        if (!m_measuring.Tick(m_pSession->Access()))
             return false;
         ShowTexts();
         m_trend->Add(m_measuring);

@@ -8,9 +8,7 @@
 
 class QLabel;
 class COnlineTrend;
-class CSetupProtokoll;
-class CDeviceConnection;
-class COnlineAccess;
+class CDeviceSession;
 struct CServices;
 
 // The online measurement window: the measured value in large digits with its
@@ -20,7 +18,7 @@ class COnlineDlg : public QDialog {
 public:
     static constexpr int kTemplate = 223;
 
-    COnlineDlg(CServices& services, CDeviceConnection& connection, QWidget* parent = nullptr);
+    COnlineDlg(CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent = nullptr);
     ~COnlineDlg() override;
 
     bool IsPolling() const { return m_timer.isActive(); }
@@ -38,8 +36,7 @@ private:
     void ShowTexts();
 
     CServices& m_services;
-    CSetupProtokoll* m_pProtocol;
-    std::unique_ptr<COnlineAccess> m_pAccess;
+    std::unique_ptr<CDeviceSession> m_pSession;
     COnlineMessung m_measuring;
     QTimer m_timer;
     QLabel* m_value;

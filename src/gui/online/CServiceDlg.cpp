@@ -10,9 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/CDeviceSession.h"
 #include "base/Interaction.h"
-#include "comm/CWertZugriff.h"
-#include "comm/transfer/CDeviceConnection.h"
 #include "online/OnlineText.h"
 #include "online/ServiceDialogs.h"
 
@@ -44,14 +43,15 @@ enum : unsigned {
 
 } // namespace
 
-CServiceDlg::CServiceDlg(CServices& services, CDeviceConnection& connection, QWidget* parent)
+CServiceDlg::CServiceDlg(CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
+    , m_pSession(std::move(session))
 {
-    CSetupProtokoll* protocol = connection.GetProtocol();
-    m_pAccess = online::MakeWordAccess(protocol);
-    m_pService = std::make_unique<CGeraeteService>(
-        services, *m_pAccess, online::MakeDeviceCheck(connection, protocol));
+    m_pService
+        = std::make_unique<CGeraeteService>(services, m_pSession->Access(), m_pSession->MakeDeviceCheck());
+    m_pSession->SetRestore([this] { RestoreOnEnd(); });
+    m_pSession->SetEndedHandler([this] { QDialog::reject(); });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* layout = new QVBoxLayout(this);
@@ -95,9 +95,18 @@ CServiceDlg::CServiceDlg(CServices& services, CDeviceConnection& connection, QWi
 
 CServiceDlg::~CServiceDlg()
 {
-    // Ended without OK or Cancel (the program quits): as Cancel, without the status window.
+    m_pSession->SetEndedHandler(nullptr);
+    m_pSession->End();
+    CloseStatus();
+}
+
+void CServiceDlg::RestoreOnEnd()
+{
+    // Ended without OK or Cancel (the program quits, the connection ends):
+    // as Cancel, without the status window.
     m_task = ServiceTask();
     if (!m_bEnded) {
+        m_bEnded = true;
         std::vector<uint8_t> failed;
         if (!m_pService->Finish(false, failed))
             m_services.ui.MessageBox(

@@ -8,8 +8,7 @@
 class QButtonGroup;
 class QLabel;
 class QPushButton;
-class CDeviceConnection;
-class CWertZugriff;
+class CDeviceSession;
 struct CServices;
 
 // The device service dialog: output adjustment at 3.8 and 20.5 mA and input
@@ -28,7 +27,7 @@ public:
         kAux = 2117
     };
 
-    CServiceDlg(CServices& services, CDeviceConnection& connection, QWidget* parent = nullptr);
+    CServiceDlg(CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent = nullptr);
     ~CServiceDlg() override;
 
     // Reads the backups (status window 21696); a failure is reported and
@@ -54,7 +53,11 @@ private:
     bool End(bool keepCalibration, unsigned statusText);
 
     CServices& m_services;
-    std::unique_ptr<CWertZugriff> m_pAccess;
+    // As Cancel, without the status window, when the window ends without OK
+    // or Cancel.
+    void RestoreOnEnd();
+
+    std::unique_ptr<CDeviceSession> m_pSession;
     std::unique_ptr<CGeraeteService> m_pService;
     ServiceTask m_task;
     bool m_bEnded = false;

@@ -8,10 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/CDeviceSession.h"
 #include "base/Interaction.h"
 #include "base/StrictNumber.h"
-#include "comm/CWertZugriff.h"
-#include "comm/transfer/CDeviceConnection.h"
 #include "online/OnlineText.h"
 
 using online::Txt;
@@ -31,14 +30,16 @@ enum : unsigned {
 
 } // namespace
 
-CSimulationDlg::CSimulationDlg(CServices& services, CDeviceConnection& connection, QWidget* parent)
+CSimulationDlg::CSimulationDlg(CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
+    , m_pSession(std::move(session))
 {
-    CSetupProtokoll* protocol = connection.GetProtocol();
-    m_pAccess = online::MakeWordAccess(protocol);
     m_pSimulation
-        = std::make_unique<CAusgangsSimulation>(*m_pAccess, online::MakeDeviceCheck(connection, protocol));
+        = std::make_unique<CAusgangsSimulation>(m_pSession->Access(), m_pSession->MakeDeviceCheck());
+    // The session's end puts the transmitter back to measuring, whoever ends it.
+    m_pSession->SetRestore([this] { Finish(); });
+    m_pSession->SetEndedHandler([this] { QDialog::reject(); });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -85,7 +86,8 @@ CSimulationDlg::CSimulationDlg(CServices& services, CDeviceConnection& connectio
 CSimulationDlg::~CSimulationDlg()
 {
     // Whatever ends the dialog, the transmitter goes back to measuring.
-    Finish();
+    m_pSession->SetEndedHandler(nullptr);
+    m_pSession->End();
 }
 
 bool CSimulationDlg::Start()

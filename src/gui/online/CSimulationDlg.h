@@ -9,13 +9,13 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class CDeviceConnection;
-class CWertZugriff;
+class CDeviceSession;
 struct CServices;
 
 // The output simulation dialog: while it is open the transmitter drives the
-// chosen current; closing it (Cancel, Escape, the close box, or the program
-// ending) switches simulation off and puts word 7 back.
+// chosen current and the window holds the line (its device session); closing
+// it (Cancel, Escape, the close box, the program ending) or the end of its
+// session switches simulation off and puts word 7 back.
 class CSimulationDlg : public QDialog {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
     // The radio buttons in group order: free entry, then the fixed currents.
     enum Choice { kFree = 1676, k3_8 = 1667, k4 = 1668, k12 = 1673, k20 = 1674, k20_5 = 1675 };
 
-    CSimulationDlg(CServices& services, CDeviceConnection& connection, QWidget* parent = nullptr);
+    CSimulationDlg(CServices& services, std::unique_ptr<CDeviceSession> session, QWidget* parent = nullptr);
     ~CSimulationDlg() override;
 
     // Reads words 7 and 0 and switches simulation on, then sets 4.0 mA; shows
@@ -47,7 +47,7 @@ private:
     void Finish();
 
     CServices& m_services;
-    std::unique_ptr<CWertZugriff> m_pAccess;
+    std::unique_ptr<CDeviceSession> m_pSession;
     std::unique_ptr<CAusgangsSimulation> m_pSimulation;
     float m_fCurrent = 4.0f;
     QButtonGroup* m_group;

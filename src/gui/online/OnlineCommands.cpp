@@ -1,9 +1,10 @@
 #include "online/OnlineCommands.h"
 
+#include "app/CDeviceSession.h"
+#include "app/CSetupAppCore.h"
 #include "app/CommandTable.h"
 #include "base/Interaction.h"
 #include "base/Services.h"
-#include "comm/transfer/CDeviceConnection.h"
 #include "online/CAbgleichDlg.h"
 #include "online/CDeviceStatusDlg.h"
 #include "online/COnlineDlg.h"
@@ -12,71 +13,92 @@
 
 namespace OnlineCommands {
 
-bool ConnectionChecks(CDeviceConnection& connection, bool firstFlag)
+namespace {
+
+// The user's session for a window: exclusive for the windows that change the
+// transmitter, polling for the ones that only read.
+std::unique_ptr<CDeviceSession> Open(CSetupAppCore& core, bool polling)
 {
-    if (!connection.GetProtocol() || !connection.CheckDevice())
-        return false;
-    return connection.GetDeviceChecked() && (!firstFlag || connection.GetDeviceOk());
+    return core.OpenSession(polling ? CDeviceSession::Kind::kPolling : CDeviceSession::Kind::kExclusive);
 }
 
-void OnlineMeasurement(CServices& services, CDeviceConnection& connection, QWidget* parent)
+} // namespace
+
+bool ConnectionChecks(CSetupAppCore& core, bool firstFlag)
 {
-    if (!ConnectionChecks(connection))
+    return core.CheckConnection() && (!firstFlag || core.GetDeviceOk());
+}
+
+void OnlineMeasurement(CServices& services, CSetupAppCore& core, QWidget* parent)
+{
+    if (!ConnectionChecks(core))
         return;
-    COnlineDlg dlg(services, connection, parent);
+    auto session = Open(core, true);
+    if (!session)
+        return;
+    COnlineDlg dlg(services, std::move(session), parent);
     dlg.exec();
 }
 
-void DeviceState(CServices& services, CDeviceConnection& connection, QWidget* parent)
+void DeviceState(CServices& services, CSetupAppCore& core, QWidget* parent)
 {
-    if (!ConnectionChecks(connection))
+    if (!ConnectionChecks(core))
         return;
-    CDeviceStatusDlg dlg(services, connection, parent);
+    auto session = Open(core, true);
+    if (!session)
+        return;
+    CDeviceStatusDlg dlg(services, std::move(session), parent);
     dlg.exec();
 }
 
-void OutputSimulation(CServices& services, CDeviceConnection& connection, QWidget* parent)
+void OutputSimulation(CServices& services, CSetupAppCore& core, QWidget* parent)
 {
-    if (!ConnectionChecks(connection))
+    if (!ConnectionChecks(core))
         return;
     if (services.ui.MessageBox(
             services.LoadResString(21593) + services.LoadResString(21594), MB_YESNO | MB_ICONQUESTION)
         != IDYES)
         return;
-    {
-        CSimulationDlg dlg(services, connection, parent);
+    if (auto session = Open(core, false)) {
+        CSimulationDlg dlg(services, std::move(session), parent);
         if (dlg.Start())
             dlg.exec();
     }
     services.ui.MessageBox(services.LoadResString(21595), MB_OK);
 }
 
-void OutputTrim(CServices& services, CDeviceConnection& connection, QWidget* parent)
+void OutputTrim(CServices& services, CSetupAppCore& core, QWidget* parent)
 {
-    if (!ConnectionChecks(connection))
+    if (!ConnectionChecks(core))
         return;
-    CAbgleichDlg dlg(services, connection, parent);
+    auto session = Open(core, false);
+    if (!session)
+        return;
+    CAbgleichDlg dlg(services, std::move(session), parent);
     if (dlg.Start())
         dlg.exec();
 }
 
-void DeviceService(CServices& services, CDeviceConnection& connection, QWidget* parent)
+void DeviceService(CServices& services, CSetupAppCore& core, QWidget* parent)
 {
     if (services.ui.MessageBox(
             services.LoadResString(21598) + services.LoadResString(21599) + services.LoadResString(21600),
             MB_OKCANCEL | MB_ICONQUESTION)
         != IDOK)
         return;
-    if (!ConnectionChecks(connection, true))
+    if (!ConnectionChecks(core, true))
         return;
-    CServiceDlg dlg(services, connection, parent);
+    auto session = Open(core, false);
+    if (!session)
+        return;
+    CServiceDlg dlg(services, std::move(session), parent);
     dlg.Start();
     dlg.exec();
 }
 
 void Register(CommandTable& table, const Context& c)
 {
-    using Command = void (*)(CServices&, CDeviceConnection&, QWidget*);
+    using Command = void (*)(CServices&, CSetupAppCore&, QWidget*);
     const struct {
         int id;
         Command run;
@@ -92,9 +114,10 @@ void Register(CommandTable& table, const Context& c)
         const Command run = cmd.run;
         const bool extended = cmd.extended;
         table.Register(
-            static_cast<unsigned>(cmd.id), [c, run] { run(c.services, c.connection, c.parent); },
+            static_cast<unsigned>(cmd.id), [c, run] { run(c.services, c.core, c.parent); },
             [c, extended](CommandState& s) {
-                s.enabled = !(c.busy && c.busy()) && (!extended || (c.extendedAccess && c.extendedAccess()));
+                s.enabled = !c.core.IsBusy() && !c.core.HasForeignSession({})
+                    && (!extended || c.core.IsExtendedAccess());
             });
     }
 }

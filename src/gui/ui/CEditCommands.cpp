@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "app/CSetupAppCore.h"
 #include "app/CommandTable.h"
 #include "base/Brand.h"
 #include "base/Services.h"
@@ -127,14 +128,18 @@ void CEditCommands::UpdateUndoRedo(const OrSetup_482_Doc& doc, QAction* undo, QA
 }
 
 void CEditCommands::Register(CommandTable& table, std::function<OrSetup_482_Doc*()> activeDocument,
-    CDialogEnv env, std::function<QWidget*()> parent, std::function<bool(const OrSetup_482_Doc&)> canEdit)
+    CDialogEnv env, std::function<QWidget*()> parent, std::function<bool(const OrSetup_482_Doc&)> canEdit,
+    std::function<std::unique_ptr<CDocLease>(OrSetup_482_Doc&)> hold)
 {
     const unsigned ids[] = { kFileInfo, kFileInfoHeader, kFileText, kInput, kOutput, kCustomerTable,
         kTagNumber, kUndo, kRedo };
     for (unsigned id : ids) {
-        auto run = [id, activeDocument, env, parent] {
-            if (OrSetup_482_Doc* doc = activeDocument())
+        auto run = [id, activeDocument, env, parent, hold] {
+            if (OrSetup_482_Doc* doc = activeDocument()) {
+                // The dialog works on the document: nothing closes or reloads it meanwhile.
+                const auto lease = hold ? hold(*doc) : nullptr;
                 Run(*doc, id, env, parent ? parent() : nullptr);
+            }
         };
         auto update = [id, activeDocument, canEdit](CommandState& state) {
             const OrSetup_482_Doc* doc = activeDocument();

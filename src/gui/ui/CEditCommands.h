@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "ui/DialogEnv.h"
 
 class CommandTable;
+class CDocLease;
 class OrSetup_482_Doc;
 class QAction;
 class QWidget;
@@ -40,5 +42,6 @@ public:
     // (optional) refuses edits of a document that is busy, e.g. in transfer.
     static void Register(CommandTable& table, std::function<OrSetup_482_Doc*()> activeDocument,
         CDialogEnv env, std::function<QWidget*()> parent,
-        std::function<bool(const OrSetup_482_Doc&)> canEdit = {});
+        std::function<bool(const OrSetup_482_Doc&)> canEdit = {},
+        std::function<std::unique_ptr<CDocLease>(OrSetup_482_Doc&)> hold = {});
 };

@@ -9,10 +9,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/CPortTable.h"
 #include "base/Services.h"
-#include "comm/CComPort.h"
-#include "comm/transfer/CPortSuche.h"
-#include "comm/transfer/CStdEinstProfil.h"
+#include "model/CStdEinstProfil.h"
 
 namespace {
 constexpr unsigned IDS_UNDO_INVALID = 22016;
@@ -111,23 +110,22 @@ bool CStdEinstDlg::IsAvailable(int index) const
 {
     if (index >= 0 && index == m_nOwnPort)
         return true;
-    CPortSuche search(m_settings, m_env.services.profile, m_factory);
-    return search.IsPortAvailable(index);
+    return CPortTable(m_env.services.profile, m_factory).Probe(index);
 }
 
 void CStdEinstDlg::FillPorts()
 {
     const int current = m_c1522->count() > 0 ? m_c1522->currentIndex() : m_settings.m_nPortIndex;
     m_c1522->clear();
-    for (int i = 0; i < CComPort::kPortCount; ++i) {
-        QString name = QString::fromLatin1(CComPort::PortName(i));
-        name.remove(QLatin1Char(':'));
-        const QString path = QString::fromStdString(CComPort::DevicePath(m_env.services.profile, i));
+    const CPortTable ports(m_env.services.profile, m_factory);
+    for (int i = 0; i < CPortTable::kPortCount; ++i) {
+        const QString name = QString::fromStdString(CPortTable::Name(i));
+        const QString path = QString::fromStdString(ports.Path(i));
         const unsigned state
             = i == m_nOwnPort ? IDS_OWN_PORT : (IsAvailable(i) ? IDS_AVAILABLE : IDS_NOT_AVAILABLE);
         m_c1522->addItem(QStringLiteral("%1 (%2) - %3").arg(name, path, m_env.Label(state)));
     }
-    m_c1522->setCurrentIndex(current >= 0 && current < CComPort::kPortCount ? current : -1);
+    m_c1522->setCurrentIndex(current >= 0 && current < CPortTable::kPortCount ? current : -1);
 }
 
 void CStdEinstDlg::accept()

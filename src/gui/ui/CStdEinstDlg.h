@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "comm/SerialBackend.h"
+#include "app/CPortTable.h"
 #include "model/CStdEinstData.h"
 #include "ui/DialogEnv.h"
 

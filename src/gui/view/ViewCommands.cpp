@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include "app/CSetupAppCore.h"
 #include "app/CommandTable.h"
 #include "app/OnDemand.h"
 #include "view/OrSetup_View.h"
@@ -19,7 +20,8 @@ OrSetup_View* ActiveView(const QMdiArea* area)
 }
 } // namespace
 
-void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageModule* module)
+void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageModule* module,
+    std::function<std::unique_ptr<CDocLease>()> hold)
 {
     QPointer<QMdiArea> mdi(&area);
     auto update = [mdi](CommandState& state) {
@@ -28,16 +30,20 @@ void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageM
     };
     table.Register(
         kPrint,
-        [mdi] {
-            if (OrSetup_View* view = ActiveView(mdi))
+        [mdi, hold] {
+            if (OrSetup_View* view = ActiveView(mdi)) {
+                const auto lease = hold ? hold() : nullptr;
                 view->OnFilePrint();
+            }
         },
         update);
     table.Register(
         kPrintPreview,
-        [mdi] {
-            if (OrSetup_View* view = ActiveView(mdi))
+        [mdi, hold] {
+            if (OrSetup_View* view = ActiveView(mdi)) {
+                const auto lease = hold ? hold() : nullptr;
                 view->OnFilePrintPreview();
+            }
         },
         update);
     // Print setup works without a document: the program's printer is set up.

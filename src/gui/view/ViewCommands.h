@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
+class CDocLease;
 class CommandTable;
 class LanguageModule;
 class QMdiArea;
@@ -16,5 +20,8 @@ public:
     static constexpr unsigned kPrint = 57607;
     static constexpr unsigned kPrintPreview = 57609;
 
-    static void Register(CommandTable& table, QMdiArea& area, const LanguageModule* module);
+    // hold: a lease on the active document for the time of a print or
+    // preview (nothing closes it meanwhile).
+    static void Register(CommandTable& table, QMdiArea& area, const LanguageModule* module,
+        std::function<std::unique_ptr<CDocLease>()> hold = {});
 };

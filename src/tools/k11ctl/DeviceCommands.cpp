@@ -9,13 +9,11 @@
 
 #include "CtlApp.h"
 #include "FileCommands.h"
+#include "app/CDeviceSession.h"
+#include "app/CPortTable.h"
 #include "app/CTransferRun.h"
 #include "base/ProfileKeys.h"
 #include "base/SafeFile.h"
-#include "comm/CComPort.h"
-#include "comm/CSetupProtokoll.h"
-#include "comm/CWertZugriff.h"
-#include "comm/transfer/CDocTransfer.h"
 #include "model/OrSetup_482_Doc.h"
 #include "online/CAusgangsSimulation.h"
 #include "online/CAusgangsTrimm.h"
@@ -23,7 +21,6 @@
 #include "online/COnlineMessung.h"
 #include "online/COnlineSeries.h"
 #include "online/CWortSicherung.h"
-#include "platform/TermiosSerialBackend.h"
 
 DeviceCommands::DeviceCommands(CtlApp& app)
     : m_app(app)
@@ -31,7 +28,7 @@ DeviceCommands::DeviceCommands(CtlApp& app)
     ConsoleInteraction::InstallInterruptHandler();
 }
 
-CSetupProtokoll* DeviceCommands::Connect()
+bool DeviceCommands::Connect()
 {
     CServices& s = m_app.Services();
     const CtlOptions& o = m_app.Options();
@@ -39,9 +36,17 @@ CSetupProtokoll* DeviceCommands::Connect()
     // first, then the search through the other ports.
     const bool given = o.com > 0 || !o.port.empty();
     const int port = given ? s.profile.GetInt(prof::kSecProtocol, prof::kKeyCom, -1) : 0;
-    if (!m_app.Core().Connect(port))
+    return m_app.Core().Connect(port);
+}
+
+std::unique_ptr<CDeviceSession> DeviceCommands::OpenSession()
+{
+    if (!Connect())
         return nullptr;
-    return m_app.Core().GetProtocol();
+    auto session = m_app.Core().OpenSession(CDeviceSession::Kind::kExclusive, "k11ctl");
+    if (session)
+        session->SetShowMessages(true);
+    return session;
 }
 
 int DeviceCommands::Send()
@@ -80,8 +85,7 @@ int DeviceCommands::Kal3()
     OrSetup_482_Doc* doc = FileCommands::Open(m_app, path);
     if (!doc)
         return kExitFailed;
-    CDocTransfer transfer(m_app.Services());
-    return transfer.MakeKal3File(doc->GetObjects(), path) ? kExitOk : kExitFailed;
+    return m_app.Core().WriteCalibrationFile(*doc, path) ? kExitOk : kExitFailed;
 }
 
 int DeviceCommands::Read(bool isLong)
@@ -89,11 +93,10 @@ int DeviceCommands::Read(bool isLong)
     long long address = 0;
     if (!CtlApp::ParseInteger(m_app.Options().args[0], 0, 255, address))
         return CtlApp::Usage("address must be 0..255: " + m_app.Options().args[0]);
-    CSetupProtokoll* protocol = Connect();
-    if (!protocol)
+    auto session = OpenSession();
+    if (!session)
         return kExitFailed;
-    CWertZugriff access(protocol);
-    protocol->SetShowMessages(true);
+    CDeviceSession& access = *session;
     bool ok = false;
     if (isLong) {
         uint32_t v = 0;
@@ -118,11 +121,10 @@ int DeviceCommands::Write(bool isLong)
     if (!CtlApp::ParseInteger(args[1], 0, isLong ? 0xFFFFFFFFll : 0xFFFFll, value))
         return CtlApp::Usage(
             std::string("value must be 0..") + (isLong ? "4294967295" : "65535") + ": " + args[1]);
-    CSetupProtokoll* protocol = Connect();
-    if (!protocol)
+    auto session = OpenSession();
+    if (!session)
         return kExitFailed;
-    CWertZugriff access(protocol);
-    protocol->SetShowMessages(true);
+    CDeviceSession& access = *session;
     const bool ok = isLong ? access.WriteLong(static_cast<uint8_t>(address), static_cast<uint32_t>(value))
                            : access.WriteWord(static_cast<uint8_t>(address), static_cast<uint16_t>(value));
     return ok ? kExitOk : kExitFailed;
@@ -131,24 +133,17 @@ int DeviceCommands::Write(bool isLong)
 int DeviceCommands::Online()
 {
     CServices& s = m_app.Services();
-    CSetupProtokoll* protocol = Connect();
-    if (!protocol)
+    // As the online window: each exchange holds the line, no transfer
+    // progress; unlike the window, a failed read is explained on stderr.
+    if (!Connect())
         return kExitFailed;
-    // As the online window: protocol messages off, no transfer progress.
-    protocol->SetOwner(nullptr);
-    CWertZugriff access(protocol);
-    // Unlike the window, a failed read is explained on stderr.
-    protocol->SetShowMessages(true);
+    auto session = m_app.Core().OpenSession(CDeviceSession::Kind::kPolling, "k11ctl");
+    if (!session)
+        return kExitFailed;
+    session->SetShowMessages(true);
+    CWertZugriff& access = session->Access();
     COnlineMessung measuring(s);
-    CSetupAppCore& core = m_app.Core();
-    // Each exchange keeps the connection busy, as in the online window.
-    auto exchange = [&](auto&& f) {
-        core.BeginOnlineExchange();
-        const bool ok = f();
-        core.EndOnlineExchange();
-        return ok;
-    };
-    if (!exchange([&] { return measuring.Start(access); })) {
+    if (!measuring.Start(access)) {
         std::printf("%s %s\n", measuring.GetValueText().c_str(), measuring.GetUnitText().c_str());
         return kExitFailed;
     }
@@ -167,7 +162,7 @@ int DeviceCommands::Online()
             s.clock.Sleep(COnlineMessung::kPeriodMs);
         if (ConsoleInteraction::Interrupted())
             break;
-        if (!exchange([&] { return measuring.Tick(access); }))
+        if (!measuring.Tick(access))
             return kExitFailed;
         if (int err = 0; log
             && !log->Append(
@@ -186,22 +181,14 @@ int DeviceCommands::Ports()
 {
     const Profile& profile = m_app.Services().profile;
     const int configured = profile.GetInt(prof::kSecProtocol, prof::kKeyCom, -1);
-    for (int i = 0; i < CComPort::kPortCount; ++i) {
-        const std::string path = CComPort::DevicePath(profile, i);
-        TermiosSerialBackend backend;
-        std::string state = "available";
-        if (backend.Open(path))
-            backend.Close();
-        else
-            state = std::strerror(backend.LastError());
-        std::printf("%sCOM%d\t%s\t%s\n", configured == i + 1 ? "*" : " ", i + 1, path.c_str(), state.c_str());
+    const CPortTable ports(profile, m_app.Core().PortFactory());
+    for (int i = 0; i < CPortTable::kPortCount; ++i) {
+        int error = 0;
+        const std::string state = ports.Probe(i, &error) ? "available" : std::strerror(error);
+        std::printf("%s%s\t%s\t%s\n", configured == i + 1 ? "*" : " ", CPortTable::Name(i).c_str(),
+            ports.Path(i).c_str(), state.c_str());
     }
     return kExitOk;
-}
-
-bool DeviceCommands::CheckDevice()
-{
-    return m_app.Core().IsConnected() && m_app.Core().CheckDevice();
 }
 
 bool DeviceCommands::WaitFor(long ms, bool enter)
@@ -228,11 +215,11 @@ bool DeviceCommands::WaitFor(long ms, bool enter)
 int DeviceCommands::State()
 {
     CServices& s = m_app.Services();
-    CSetupProtokoll* protocol = Connect();
-    if (!protocol)
+    auto session = OpenSession();
+    if (!session)
         return kExitFailed;
-    protocol->SetOwner(nullptr);
-    CWertZugriff access(protocol);
+    session->SetShowMessages(false);
+    CWertZugriff& access = session->Access();
     CGeraeteZustand state;
     if (!state.Start(access)) {
         std::fprintf(stderr, "? ? ?\n");
@@ -259,12 +246,11 @@ int DeviceCommands::Simulate()
     if (!CtlApp::ParseNumber(m_app.Options().args[0], mA) || mA < CAusgangsSimulation::kMinMa - 1e-6
         || mA > CAusgangsSimulation::kMaxMa + 1e-6)
         return CtlApp::Usage("current must be 3.8..20.5 mA: " + m_app.Options().args[0]);
-    CSetupProtokoll* protocol = Connect();
-    if (!protocol)
+    auto session = OpenSession();
+    if (!session)
         return kExitFailed;
-    protocol->SetOwner(nullptr);
-    CWertZugriff access(protocol);
-    CAusgangsSimulation simulation(access, [this] { return CheckDevice(); });
+    session->SetShowMessages(false);
+    CAusgangsSimulation simulation(session->Access(), session->MakeDeviceCheck());
     if (const unsigned failed = simulation.Start()) {
         s.ui.MessageBox(s.LoadResString(failed), MB_OK);
         return kExitFailed;
@@ -299,12 +285,11 @@ int DeviceCommands::Trim()
 {
     CServices& s = m_app.Services();
     const CtlOptions& o = m_app.Options();
-    CSetupProtokoll* protocol = Connect();
-    if (!protocol)
+    auto session = OpenSession();
+    if (!session)
         return kExitFailed;
-    protocol->SetOwner(nullptr);
-    CWertZugriff access(protocol);
-    CAusgangsTrimm trim(access, [this] { return CheckDevice(); });
+    session->SetShowMessages(false);
+    CAusgangsTrimm trim(session->Access(), session->MakeDeviceCheck());
     if (!trim.Open()) {
         s.ui.MessageBox(s.LoadResString(21360) + "\n" + s.LoadResString(21362), MB_OK);
         return kExitFailed;

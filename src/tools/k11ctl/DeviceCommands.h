@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
+
 class CtlApp;
-class CSetupProtokoll;
+class CDeviceSession;
 
 // The subcommands that reach the transmitter (send, receive, single words and
 // longs, online value), the port list and the calibration file, on the
@@ -23,10 +25,11 @@ public:
 
 private:
     // The connection of this run: the port given on the command line, else
-    // the configured one with port search. Null after its messages.
-    CSetupProtokoll* Connect();
-    // The application's device check on this run's connection.
-    bool CheckDevice();
+    // the configured one with port search. False after its messages.
+    bool Connect();
+    // Connect, then the command's device session (messages of failed
+    // exchanges shown on stderr); null after the messages.
+    std::unique_ptr<CDeviceSession> OpenSession();
     // Waits up to ms or until Ctrl-C (or Enter when `enter`); true when Enter came.
     static bool WaitFor(long ms, bool enter);
 

@@ -7,6 +7,7 @@
 #include "../comm/DefaultTransmitter.h"
 #include "app/CAppEventSink.h"
 #include "app/CAppObserver.h"
+#include "app/CDeviceSession.h"
 #include "app/CSetupAppCore.h"
 #include "app/CTransferRun.h"
 #include "model/CDocObserver.h"
@@ -75,7 +76,7 @@ TEST_F(AppCoreTest, WhileATransferRunsTheConnectionIsBusyAndRefusesWhatWouldBrea
         EXPECT_FALSE(app.CloseAll());
         EXPECT_FALSE(app.StartReceive(*other));
         EXPECT_FALSE(app.StartSend(*other, true));
-        EXPECT_FALSE(app.BeginOnlineExchange());
+        EXPECT_FALSE(app.OpenSession(CDeviceSession::Kind::kExclusive));
         EXPECT_FALSE(app.RequestQuit());
     }
     EXPECT_GT(steps, 2);
@@ -87,9 +88,11 @@ TEST_F(AppCoreTest, WhileATransferRunsTheConnectionIsBusyAndRefusesWhatWouldBrea
     std::vector<std::string> tail(events.log.end() - 2, events.log.end());
     EXPECT_EQ(tail, (std::vector<std::string> { "idle", "quit" }));
     EXPECT_TRUE(app.RequestQuit());
-    EXPECT_TRUE(app.BeginOnlineExchange());
-    EXPECT_FALSE(app.Disconnect());
-    app.EndOnlineExchange();
+    {
+        auto client = app.OpenSession(CDeviceSession::Kind::kExclusive, ":1.7");
+        ASSERT_TRUE(client);
+        EXPECT_FALSE(app.Disconnect());
+    }
     EXPECT_TRUE(app.CloseDocument(doc));
     EXPECT_TRUE(app.Disconnect());
     EXPECT_EQ(app.Documents(), std::vector<OrSetup_482_Doc*> { other });
@@ -234,3 +237,96 @@ TEST_F(AppCoreTest, SilentScopeSilencesOnlyItsCall)
 }
 
 } // namespace
+
+// Who may end what: a session's restore runs while the line is there, its
+// holder is told when the application ends it, and only its owner's
+// Disconnect (or a quit) ends it.
+TEST_F(AppCoreTest, SessionsOwnTheLineUntilTheirOwnerOrTheProgramEndsThem)
+{
+    ASSERT_TRUE(app.Connect(1));
+    device.mem[7] = 1234;
+    auto window = app.OpenSession(CDeviceSession::Kind::kExclusive);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(app.IsBusy());
+    EXPECT_FALSE(app.OpenSession(CDeviceSession::Kind::kExclusive, ":1.9"));
+    EXPECT_FALSE(app.OpenSession(CDeviceSession::Kind::kTransfer));
+    ASSERT_TRUE(window->WriteWord(7, 999));
+    int ended = 0;
+    window->SetRestore([&] { EXPECT_TRUE(window->WriteWord(7, 1234)); });
+    window->SetEndedHandler([&] { ++ended; });
+
+    // A client may not pull the line from under the user's window.
+    EXPECT_FALSE(app.Disconnect(":1.9"));
+    EXPECT_TRUE(app.IsConnected());
+    EXPECT_EQ(device.mem[7], 999);
+
+    // Quitting ends it: restore first, then the holder hears of it.
+    EXPECT_TRUE(app.RequestQuit());
+    EXPECT_EQ(device.mem[7], 1234);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_FALSE(app.IsBusy());
+    uint16_t v = 0;
+    EXPECT_FALSE(window->ReadWord(7, v));
+    window.reset();
+    EXPECT_EQ(ended, 1);
+
+    // The owner's own Disconnect ends its session (restore) and goes on.
+    auto own = app.OpenSession(CDeviceSession::Kind::kExclusive, ":1.9");
+    ASSERT_TRUE(own);
+    bool restored = false;
+    own->SetRestore([&] { restored = true; });
+    EXPECT_TRUE(app.Disconnect(":1.9"));
+    EXPECT_TRUE(restored);
+    EXPECT_FALSE(app.IsConnected());
+    EXPECT_FALSE(own->IsOpen());
+    EXPECT_FALSE(app.OpenSession(CDeviceSession::Kind::kPolling));
+}
+
+TEST_F(AppCoreTest, APollingSessionTakesTheLineForEachExchangeOnly)
+{
+    ASSERT_TRUE(app.Connect(1));
+    device.mem[64] = 4321;
+    auto poll = app.OpenSession(CDeviceSession::Kind::kPolling);
+    ASSERT_TRUE(poll);
+    EXPECT_FALSE(app.IsBusy());
+    uint16_t v = 0;
+    ASSERT_TRUE(poll->ReadWord(64, v));
+    EXPECT_EQ(v, 4321);
+    {
+        // A client's call between two polls: the poll's turn passes.
+        auto call = app.OpenSession(CDeviceSession::Kind::kExclusive, ":1.3");
+        ASSERT_TRUE(call);
+        EXPECT_TRUE(poll->IsLineBusy());
+        EXPECT_FALSE(poll->ReadWord(64, v));
+        // The user's window stays: the client may not disconnect.
+        EXPECT_FALSE(app.Disconnect(":1.3"));
+    }
+    EXPECT_FALSE(poll->IsLineBusy());
+    EXPECT_TRUE(poll->ReadWord(64, v));
+}
+
+TEST_F(AppCoreTest, ALeasedDocumentIsNeitherClosedNorQuitUnderItsHolder)
+{
+    OrSetup_482_Doc* doc = app.NewDocument();
+    OrSetup_482_Doc* other = app.NewDocument();
+    auto lease = app.LeaseDocument(*doc);
+    ASSERT_TRUE(lease);
+    auto second = app.LeaseDocument(*doc);
+    EXPECT_TRUE(app.IsLeased(doc));
+    EXPECT_FALSE(app.CloseDocument(doc));
+    EXPECT_FALSE(app.CloseAll());
+    EXPECT_EQ(app.Documents().size(), 2u);
+    EXPECT_TRUE(app.CloseDocument(other));
+    // Nor sent or received into while someone works on it.
+    ASSERT_TRUE(app.Connect(1));
+    EXPECT_FALSE(app.StartReceive(*doc));
+    EXPECT_FALSE(app.RequestQuit());
+    events.log.clear();
+    lease.reset();
+    EXPECT_TRUE(events.log.empty());
+    second.reset();
+    EXPECT_EQ(events.log, std::vector<std::string> { "quit" });
+    EXPECT_FALSE(app.IsLeased(doc));
+    EXPECT_TRUE(app.CloseDocument(doc));
+}

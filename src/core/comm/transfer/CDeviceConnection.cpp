@@ -1,15 +1,16 @@
 #include "comm/transfer/CDeviceConnection.h"
 
+#include <cerrno>
 #include <functional>
 #include <utility>
 
 #include "base/Brand.h"
+#include "base/ConnectionHost.h"
 #include "base/ProfileKeys.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CPortSuche.h"
-#include "comm/transfer/CStdEinstProfil.h"
-#include "comm/transfer/ConnectionHost.h"
 #include "model/CStdEinstData.h"
+#include "model/CStdEinstProfil.h"
 #include "model/CTagNrKopf.h"
 #include "model/CWordObj.h"
 #include "model/MessageFormat.h"
@@ -282,6 +283,22 @@ CSteps<bool> CDeviceConnection::CheckDeviceSteps(CSetupProtokoll* protocol)
     if (!ok)
         m_strDeviceText.clear();
     co_return ok;
+}
+
+bool CDeviceConnection::IsLineLost() const
+{
+    if (!m_pProtocol || !m_pProtocol->GetPort())
+        return false;
+    switch (m_pProtocol->GetPort()->GetLastError()) {
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case EBADF:
+    case EPIPE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int CDeviceConnection::GetPortNumber() const

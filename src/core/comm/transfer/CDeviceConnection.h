@@ -51,6 +51,9 @@ public:
     CSteps<bool> CheckDeviceSteps(CSetupProtokoll* protocol = nullptr);
 
     bool IsConnected() const { return m_pProtocol != nullptr; }
+    // The last exchange failed because the port itself went (adapter pulled,
+    // the other end of a pty closed), not for want of an answer.
+    bool IsLineLost() const;
     // Changes whenever the connection is made or dropped: a holder of the old
     // protocol object sees that it must not use it any more.
     unsigned GetGeneration() const { return m_nGeneration; }

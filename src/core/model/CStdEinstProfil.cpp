@@ -1,4 +1,4 @@
-#include "comm/transfer/CStdEinstProfil.h"
+#include "model/CStdEinstProfil.h"
 
 #include <string>
 
