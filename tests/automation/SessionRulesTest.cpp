@@ -2,6 +2,10 @@
 
 #include <QDBusObjectPath>
 
+#include <filesystem>
+
+#include "DocumentObject.h"
+
 #include "app/CDeviceSession.h"
 #include "app/CTransferRun.h"
 #include "model/OrSetup_482_Doc.h"
@@ -141,8 +145,9 @@ TEST_P(SessionRulesTest, TheHolderOfTheLineAndOfTheDocumentDecides)
         App(b, appB, QStringLiteral("Quit"));
         // A transfer defers the end; every other session is ended first.
         EXPECT_EQ(quits, transfer ? 0 : 1);
-        if (window)
+        if (window) {
             EXPECT_FALSE(window->isVisible());
+        }
         break;
     case Action::ClientGone:
         DropClient(owner == Owner::Simulation ? a : b);
@@ -160,8 +165,9 @@ TEST_P(SessionRulesTest, TheHolderOfTheLineAndOfTheDocumentDecides)
         while (run->Step()) { }
         EXPECT_TRUE(run->Succeeded());
         run.reset();
-        if (action == Action::Quit)
+        if (action == Action::Quit) {
             EXPECT_EQ(quits, 1);
+        }
     }
     if (!online.isEmpty() && a.isConnected() && action != Action::Quit)
         Online(a, online, QStringLiteral("SimulationOff"));

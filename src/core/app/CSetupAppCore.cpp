@@ -104,7 +104,8 @@ CSteps<bool> CSetupAppCore::ConnectSteps(int port)
 
 bool CSetupAppCore::Disconnect(const std::string& owner)
 {
-    if (HasForeignSession(owner))
+    // A transfer is never cut short; nor is someone else's session.
+    if ((m_pRun && m_pRun->IsRunning()) || HasForeignSession(owner))
         return false;
     EndSessions();
     if (!m_pConnection->Disconnect())

@@ -70,9 +70,9 @@ public:
     bool Connect(int port);
     // Connect one exchange at a time; the connection is busy meanwhile.
     CSteps<bool> ConnectSteps(int port);
-    // Refused (false) while a session of someone other than `owner` is open
-    // (empty: the program's user); the owner's own sessions end first (their
-    // restores run). True when no connection remains.
+    // Refused (false) while a transfer runs or a session of someone other
+    // than `owner` is open (empty: the program's user); the owner's own
+    // sessions end first (their restores run). True when no connection remains.
     bool Disconnect(const std::string& owner = {});
     // Command 513: disconnects, or connects by search (message 21581 on failure).
     void ToggleConnection();
