@@ -179,10 +179,8 @@ bool DocumentObject::Close()
 {
     if (!m_bDetached) {
         m_bDetached = true;
+        // Stays on the bus to answer Disconnected; HandOut never hands it out again.
         m_server.Disconnect(*this);
-        // Off the bus unless a pending close still needs it; never handed out again.
-        if (!m_bClosePending && m_pDoc)
-            m_server.Remove(*this);
     }
     return true;
 }

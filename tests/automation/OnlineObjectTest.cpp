@@ -69,8 +69,10 @@ TEST_F(OnlineObjectTest, WordsShortsLongsAndAddressChecks)
 TEST_F(OnlineObjectTest, SimulationWritesTheCurrentCodeToWord7)
 {
     const QString path = Bound();
+    // Outside 3.8..20.5 mA nothing is written and the call says so.
     for (double current : { 25.0, 20.5, 3.8 })
-        EXPECT_TRUE(First(Online(client, path, QStringLiteral("SimulationSet"), { current })).toBool());
+        EXPECT_EQ(First(Online(client, path, QStringLiteral("SimulationSet"), { current })).toBool(),
+            current <= 20.5);
     EXPECT_EQ(
         Online(client, path, QStringLiteral("SimulationSet"), { std::nan("") }).errorName().toStdString(),
         AutomationServer::kErrorInvalidArgument);
