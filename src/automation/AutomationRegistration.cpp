@@ -60,16 +60,26 @@ QStringList AutomationRegistration::Files() const
 
 bool AutomationRegistration::Write(const QString& path, const QByteArray& data)
 {
+    // A file that holds this content already is left alone (every normal
+    // start refreshes the registration).
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.size() == data.size() && existing.readAll() == data)
+        return true;
+    existing.close();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    if (!(file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit()))
+        return false;
+    m_bChanged = true;
+    return true;
 }
 
 bool AutomationRegistration::Register(const QString& program)
 {
     if (!QDir::isAbsolutePath(program) || program.contains(QLatin1Char('\n')))
         return false;
+    m_bChanged = false;
     const QString exec = QuoteArgument(program);
     bool ok = true;
     const QString service = Resource(QStringLiteral("k11setup.service.in"));
@@ -97,7 +107,8 @@ bool AutomationRegistration::Register(const QString& program)
     const QString mime = Resource(QStringLiteral("k11setup-736.xml"));
     ok = !mime.isEmpty() && Write(m_dataHome + QLatin1Char('/') + QLatin1String(kMimeFile), mime.toUtf8())
         && ok;
-    RefreshDatabases();
+    if (m_bChanged)
+        RefreshDatabases();
     return ok;
 }
 

@@ -13,7 +13,10 @@ public:
     explicit AutomationRegistration(QString dataHome = {});
 
     // program: absolute path of the program file the activation starts.
+    // Writes only the files whose content differs (Changed tells whether any
+    // did); the desktop databases are refreshed only then.
     bool Register(const QString& program);
+    bool Changed() const { return m_bChanged; }
     // Removes every file Register writes; true when none is left.
     bool Unregister();
 
@@ -29,4 +32,5 @@ private:
     void RefreshDatabases();
 
     QString m_dataHome;
+    bool m_bChanged = false;
 };

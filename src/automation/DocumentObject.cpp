@@ -82,6 +82,10 @@ CSteps<bool> DocumentObject::TransferSteps(bool receive)
     // Closed while connecting.
     if (!m_pDoc)
         co_return false;
+    // A send refuses as the menu's does: an empty customer table or a refused
+    // computation sends nothing.
+    if (!receive && !app.IsBusy() && !m_pDoc->RecomputeForSend())
+        co_return false;
     std::unique_ptr<CTransferRun> run = receive ? app.StartReceive(*m_pDoc) : app.StartSend(*m_pDoc, true);
     if (!run)
         co_return false;

@@ -2,6 +2,7 @@
 
 #include "comm/transfer/CDeviceConnection.h"
 #include "model/CKonfigParamData.h"
+#include "model/CKundLinData.h"
 #include "model/OrSetup_482_Doc.h"
 
 namespace {
@@ -51,6 +52,33 @@ TEST_F(DeviceTest, DownLoadThenUpLoadRoundTripsTheConfigurationWithProgressEvent
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(target->IsFromDevice());
     EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(DeviceTest, DownLoadRefusesAsTheMenuSendDoesAndWritesNothing)
+{
+    StartSim();
+    app->SetAutomated(true);
+    app->SetSilent(true);
+    const QString application = Create(client, AutomationServer::kApplicationName);
+    // The customer linearization with an empty table, then with a table of
+    // one point that the computation refuses.
+    for (int points : { 0, 1 }) {
+        const QString path = Path(App(client, application, QStringLiteral("NewFile")));
+        OrSetup_482_Doc* doc = app->Documents().back();
+        auto& block = doc->GetKonfig()->GetBlock();
+        block[CKonfigParamData::kOffType]
+            = static_cast<uint8_t>((block[CKonfigParamData::kOffType] & 0xF0) | 15);
+        auto* table = dynamic_cast<CKundLinData*>(doc->GetObjects().FindObject(CKundLinData::kClass));
+        for (int i = 0; i < points; ++i) {
+            table->SetValue(i, 100.0f);
+            table->SetTemperature(i, 0.0f);
+        }
+        const auto before = block;
+        EXPECT_FALSE(First(Doc(client, path, QStringLiteral("DownLoad"))).toBool()) << points;
+        for (const auto& frame : ReceivedFrames())
+            EXPECT_NE(frame.rfind("02 ", 0), 0u) << points << ": written " << frame;
+        EXPECT_EQ(doc->GetKonfig()->GetBlock(), before) << points;
+    }
 }
 
 TEST_F(DeviceTest, DownLoadWithoutATransmitterFailsAndShowsNothing)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestEnv.h"
+#include "app/CAppComputation.h"
 #include "calc/CKundLinImport.h"
 #include "calc/CallendarVanDusen.h"
 #include "model/CKonfigParamData.h"
@@ -60,7 +61,8 @@ struct CustomerTableDialogTest : ::testing::Test {
     }
 
     DialogTestEnv t;
-    OrSetup_482_Doc doc { t.services };
+    CAppComputation computation { t.services };
+    OrSetup_482_Doc doc { t.services, nullptr, nullptr, &computation };
     CKundLinMani* mani = nullptr;
 };
 
@@ -93,12 +95,33 @@ TEST_F(CustomerTableDialogTest, PastedBlockFillsGridAndBadCellsAreMarked)
     EXPECT_EQ(grid->currentRow(), 39);
     EXPECT_EQ(doc.SaveToBytes(), before);
 
-    // Text after the number is refused as well; typing a number clears the mark.
+    // The number's unit may follow it, other text is refused; typing a
+    // number clears the mark.
     grid->item(39, 0)->setText(QStringLiteral("12,5 Ohm"));
+    EXPECT_FALSE(grid->IsBadCell(39, 0));
+    grid->item(39, 0)->setText(QStringLiteral("12,5 Ohm!"));
     EXPECT_TRUE(grid->IsBadCell(39, 0));
     grid->item(39, 0)->setText(QStringLiteral("12,5"));
     EXPECT_FALSE(grid->IsBadCell(39, 0));
     dlg.reject();
+}
+
+TEST_F(CustomerTableDialogTest, BadTemperatureCellNamesTheDisplayUnitsText)
+{
+    // 21829 for degC, 21831 for degF (their limits differ: 21830, 21832).
+    for (auto [fahrenheit, text] : { std::pair { 0, 21829u }, { 1, 21831u } }) {
+        ASSERT_TRUE(doc.GetKonfig()->SetFahrenheit(fahrenheit));
+        CKundLinDlg dlg(t.env, *mani);
+        dlg.Grid()->PasteText(QStringLiteral("100;warm\n"), 0, 0);
+        ASSERT_TRUE(dlg.Grid()->IsBadCell(0, 1));
+        t.ui.Clear();
+        dlg.show();
+        dlg.accept();
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_EQ(t.ui.Messages().size(), 1u);
+        EXPECT_EQ(t.ui.LastText(), t.Text(text) + " 1!\n" + t.Text(21828)) << fahrenheit;
+        dlg.reject();
+    }
 }
 
 TEST_F(CustomerTableDialogTest, TableFaultShowsErrorDialogAndMarksRow)

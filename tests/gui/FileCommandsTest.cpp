@@ -1,10 +1,13 @@
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <deque>
 
 #include "AppFixture.h"
 #include "app/CAppEventSink.h"
 #include "app/CMainFrame.h"
+#include "app/CPadFrame.h"
 #include "app/CSetupAppCore.h"
 #include "app/CommandIds.h"
 #include "base/ProfileKeys.h"
@@ -28,6 +31,7 @@ public:
     QStringList Titles() const { return m_titles; }
     QStringList Filters() const { return m_filters; }
     QStringList Folders() const { return m_folders; }
+    QStringList Proposals() const { return m_proposals; }
 
 private:
     void Step()
@@ -39,6 +43,7 @@ private:
         m_titles << d->windowTitle();
         m_filters = d->nameFilters();
         m_folders << d->directory().absolutePath();
+        m_proposals << d->selectedFiles().value(0);
         const QString answer = m_answers.front();
         m_answers.pop_front();
         if (answer.isEmpty()) {
@@ -53,6 +58,7 @@ private:
     QStringList m_titles;
     QStringList m_filters;
     QStringList m_folders;
+    QStringList m_proposals;
     QTimer m_timer;
 };
 
@@ -135,6 +141,37 @@ TEST_F(FileCommandsTest, FileOpenAnnouncesTheLoadFirstAndRemembersTheFolder)
     EXPECT_EQ(script.Folders(), QStringList { m_dir.path() });
     EXPECT_EQ(profile.GetString(prof::kSecSettings, prof::kKeyLastVisited),
         Path(QStringLiteral("unter")).toStdString());
+}
+
+TEST_F(FileCommandsTest, NewSetupsAreNumberedAndTheSaveDialogStartsInAFolderThatExists)
+{
+    ASSERT_EQ(Start({}), -1); // with a new setup
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_FILE_NEW));
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_FILE_NEW));
+    QStringList titles;
+    for (OrSetup_482_Doc* doc : m_app->Core().Documents())
+        titles << m_app->PadOf(doc)->windowTitle();
+    EXPECT_EQ(titles,
+        (QStringList {
+            QStringLiteral("Setup1[*]"), QStringLiteral("Setup2[*]"), QStringLiteral("Setup3[*]") }));
+    ASSERT_EQ(m_app->ActiveDocument()->GetTitle(), "Setup3");
+
+    // The folder of a fresh installation is made; a folder gone meanwhile
+    // gives the home folder.
+    auto& profile = m_app->Services().profile;
+    const QString library = Path(QStringLiteral("programm/setdaten"));
+    const QString gone = Path(QStringLiteral("weg"));
+    for (const QString& last : { library, gone }) {
+        profile.WriteString(prof::kSecSettings, prof::kKeyLastVisited, last.toStdString());
+        FileDialogScript script({ QString() });
+        ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_FILE_SAVE_AS));
+        ASSERT_TRUE(script.Done());
+        const QString folder = last == library ? library : QDir::homePath();
+        EXPECT_EQ(script.Folders(), QStringList { folder });
+        EXPECT_EQ(script.Proposals(), QStringList { QDir(folder).filePath(QStringLiteral("Setup3.736")) });
+    }
+    EXPECT_TRUE(QFileInfo(library).isDir());
+    EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 TEST_F(FileCommandsTest, LibraryFileOpensAloneAndCancelKeepsEverything)

@@ -35,3 +35,20 @@ TEST(IndexComboBoxDialog, SelectsAndReadsByKey)
     EXPECT_EQ(box.count(), 0);
     EXPECT_EQ(box.GetCurSelKey(), -1);
 }
+
+TEST(IndexComboBoxDialog, CurrentEntryOutlivesLaterAddsAndEndsWithClear)
+{
+    CIndexItemList list;
+    list.Add(QStringLiteral("Typ K"), 2);
+    ASSERT_TRUE(list.Find(2));
+    // Enough entries to move the array in memory.
+    for (int key = 10; key < 200; ++key)
+        list.Add(QString::number(key), key);
+    ASSERT_NE(list.Current(), nullptr);
+    EXPECT_EQ(list.Current()->text, QStringLiteral("Typ K"));
+    EXPECT_EQ(list.Current(), &list.Items().front());
+    list.Clear();
+    EXPECT_EQ(list.Current(), nullptr);
+    list.Add(QStringLiteral("Pt 100"), 0);
+    EXPECT_EQ(list.Current(), nullptr) << "no Find since Clear";
+}

@@ -8,8 +8,10 @@
 #include <map>
 
 #include "DialogTestEnv.h"
+#include "app/CAppComputation.h"
 #include "model/CKonfigParamData.h"
 #include "model/OrSetup_482_Doc.h"
+#include "ui/CAusgangDlg.h"
 #include "ui/CEditCommands.h"
 #include "ui/CEingangDlg.h"
 #include "ui/CIndexComboBox.h"
@@ -231,6 +233,39 @@ TEST_F(InputDialogTest, OkComputesTheBlockThatK11ctlSetComputes)
         EXPECT_EQ(now.GetFilterIndex(), was.GetFilterIndex());
         EXPECT_EQ(now.IsExternalColdJunction(), was.IsExternalColdJunction());
     }
+}
+
+TEST_F(InputDialogTest, FallingInTheOutputDialogSavesWhatK11ctlSetFallingSaves)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string a = dir.filePath(QStringLiteral("a.736")).toStdString();
+    const std::string b = dir.filePath(QStringLiteral("b.736")).toStdString();
+    ASSERT_TRUE(doc.OnSaveDocument(a));
+    QProcess ctl;
+    ctl.start(QStringLiteral(K11_BIN_DIR "/k11ctl"),
+        { QStringLiteral("set"), QString::fromStdString(a), QStringLiteral("falling=1"), QStringLiteral("-o"),
+            QString::fromStdString(b) });
+    ASSERT_TRUE(ctl.waitForFinished(30000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+    OrSetup_482_Doc expected(t.services);
+    ASSERT_TRUE(expected.OnOpenDocument(b));
+
+    // The document as the program has it: with the application's computation.
+    CAppComputation computation(t.services);
+    OrSetup_482_Doc edited(t.services, nullptr, nullptr, &computation);
+    ASSERT_TRUE(edited.OnOpenDocument(a));
+    WhenModal<CAusgangDlg>([](CAusgangDlg* d) {
+        Control<QRadioButton>(d, "c2107")->click(); // "fallend"
+        d->accept();
+    });
+    ASSERT_TRUE(CEditCommands::Run(edited, CEditCommands::kOutput, t.env, nullptr));
+    ASSERT_TRUE(edited.OnSaveDocument(a));
+    OrSetup_482_Doc saved(t.services);
+    ASSERT_TRUE(saved.OnOpenDocument(a));
+    EXPECT_TRUE(saved.GetKonfig()->IsFallingOutput());
+    EXPECT_EQ(saved.GetKonfig()->GetBlock(), expected.GetKonfig()->GetBlock());
+    EXPECT_NE(saved.GetKonfig()->GetTable(), doc.GetKonfig()->GetTable()) << "the table is inverted";
 }
 
 TEST_F(InputDialogTest, RefusedComputationKeepsDialogOpenWithValuesEntered)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -329,12 +330,32 @@ TEST_F(OnlineDialogsTest, ServiceDialogCheckAndCancelRestoreEverything)
     }
     EXPECT_EQ(Configuration(), base);
 
-    // Without the backup the procedures stay disabled and nothing is written back.
+    // Without the backup the procedures stay disabled and nothing is written
+    // back. The user opened the window: a script's silence does not hide why.
     Connect({ "--drop", "3:4" });
+    ui.SetSilent(true);
     CServiceDlg dlg(services, Exclusive());
     EXPECT_FALSE(dlg.Start());
-    EXPECT_TRUE(Shown(21697));
+    ASSERT_TRUE(Shown(21697));
+    EXPECT_EQ(ui.Messages().back().caption, services.LoadResString(21698));
     EXPECT_FALSE(dlg.ButtonById(CServiceDlg::kOutputAdjust)->isEnabled());
+}
+
+TEST_F(OnlineDialogsTest, LiveReadingFailureNamesItsReadingInTheCaption)
+{
+    for (auto [text, caption] : { std::pair { 21737u, 21738u }, { 21739u, 21740u } }) {
+        ui.Clear();
+        CLiveReadingDlg live(
+            services, QStringLiteral("x"), QStringLiteral("0"), QStringLiteral("mV"),
+            [](uint32_t&) { return false; }, text, caption);
+        live.Start();
+        QDeadlineTimer deadline(3000);
+        while (ui.Messages().empty() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(ui.Messages().empty()) << text;
+        EXPECT_EQ(ui.Messages().front().text, services.LoadResString(text));
+        EXPECT_EQ(ui.Messages().front().caption, services.LoadResString(caption));
+    }
 }
 
 TEST_F(OnlineDialogsTest, CommandsNeedExtendedAccessForServiceAndTrim)

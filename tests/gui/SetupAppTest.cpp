@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QProcess>
+#include <QSettings>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -99,9 +100,13 @@ TEST_F(AppFixture, RegistrationSwitches)
     EXPECT_EQ(reg, 1);
     EXPECT_FALSE(m_app->Frame()->isVisible());
 
-    // Both together do neither and the program runs normally, with splash.
+    // Both together do neither and the program runs normally, with splash;
+    // a normal start refreshes the registration and announces the program.
     ASSERT_EQ(Start({ QStringLiteral("/REGSERVER"), QStringLiteral("-UnRegServer") }), -1);
-    EXPECT_EQ(reg, 1);
+    EXPECT_EQ(reg, 2);
+    QSettings shared(
+        m_dir.path() + QStringLiteral("/config/Zuvav_PuT/Zuvav_Internet.conf"), QSettings::IniFormat);
+    EXPECT_EQ(shared.childGroups(), QStringList { QStringLiteral("Zuvav_Strings") });
     EXPECT_EQ(unreg, 0);
     EXPECT_TRUE(m_app->Frame()->isVisible());
     EXPECT_NE(m_app->Splash(), nullptr);
@@ -273,6 +278,43 @@ TEST_F(AppFixture, SecondStartHandsItsFileToTheFirst)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(WaitFor([&] { return m_app->Core().Documents().size() == 2; }));
+}
+
+TEST_F(AppFixture, AFileHandedToAHiddenAutomationRunShowsItsWindow)
+{
+    m_hooks.startServer = [](CSetupApp&) { return true; };
+    const QString file = MakeSetupFile(QStringLiteral("uebergabe.736"));
+    ASSERT_EQ(Start({ QStringLiteral("/AUTOMATION") }), -1);
+    ASSERT_FALSE(m_app->Frame()->isVisible());
+    ASSERT_FALSE(m_app->Core().IsUserControl());
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(K11_BIN_DIR "/k11setup"), { file });
+    ASSERT_TRUE(WaitFor([&] { return m_app->Core().Documents().size() == 1; }));
+    EXPECT_TRUE(m_app->Frame()->isVisible());
+    EXPECT_TRUE(m_app->Core().IsShowUI());
+    EXPECT_TRUE(m_app->Core().IsUserControl()) << "the user has taken over";
+    EXPECT_TRUE(m_app->PadOf(m_app->Core().Documents().front())->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitCode(), 0);
+}
+
+TEST_F(AppFixture, SplashAndAboutShowTheBrandOfTheConfiguredModule)
+{
+    {
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Landessprache/DLL"), QStringLiteral("QSNK11_X.DLL"));
+    }
+    ASSERT_EQ(Start({}), -1);
+    EXPECT_TRUE(m_app->Frame()->windowTitle().startsWith(QStringLiteral("RA-X K11 Petite")));
+    ASSERT_NE(m_app->Splash(), nullptr);
+    EXPECT_EQ(m_app->Splash()->findChild<QLabel*>(QStringLiteral("title"))->text(),
+        QStringLiteral("RA-X K11 Petite"));
+    EXPECT_EQ(m_app->Splash()->VersionLine(), QStringLiteral("Version 1.09 N"));
+    EXPECT_TRUE(m_app->IsSecondBrand()) << "the about window follows it";
 }
 
 TEST_F(AppFixture, StaleSocketDoesNotBlockTheNextStart)

@@ -1,12 +1,17 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "TransferFixture.h"
 #include "comm/CWertZugriff.h"
+#include "model/CEingangData.h"
 #include "model/CGeraeteKonfig.h"
 #include "model/CKonfigParamData.h"
 #include "model/CKundLinData.h"
+#include "model/CKundLinMani.h"
 #include "model/CReferenz.h"
+#include "report/CSetupReport.h"
+#include "report/CTextReport.h"
 
 namespace {
 
@@ -170,6 +175,67 @@ TEST_F(TransferSimTest, ReceivingACustomerLinearizationRebuildsItsTable)
     }
     EXPECT_GT(table->GetValue(0), 100.0f);
     EXPECT_LT(table->GetValue(38), 138.506f);
+}
+
+// The transmitter holds no customer table, only the linearization of the
+// configured sensor: a table read back is rebuilt from it when that sensor is
+// the customer linearization, and a table beside a standard sensor is no
+// device data at all.
+TEST_F(TransferSimTest, ASentCustomerTableReadsBackAsTheSetupsLinearization)
+{
+    StartSim();
+    auto* mani = dynamic_cast<CKundLinMani*>(doc.FindObject(CKundLinMani::kClass));
+    const float values[] = { 100.0f, 119.4f, 138.5f, 157.3f, 175.9f };
+    auto fill = [&] {
+        CKundLinData& t = *mani->GetKundLin();
+        for (int i = 0; i < 5; ++i) {
+            t.SetValue(i, values[i]);
+            t.SetTemperature(i, 50.0f * static_cast<float>(i));
+        }
+        t.SetRangeStart(0.0f);
+        t.SetRangeEnd(200.0f);
+        return true;
+    };
+    auto sendAndReceive = [&]() -> OrSetup_482_Doc* {
+        doc.SetModifiedFlag(false);
+        EXPECT_TRUE(Send()) << ui.LastText();
+        OrSetup_482_Doc* back = app.NewDocument();
+        auto run = app.StartReceive(*back);
+        EXPECT_TRUE(run && run->RunToEnd()) << ui.LastText();
+        return back;
+    };
+    ASSERT_TRUE(doc.EditObject(CKundLinMani::kClass, fill));
+    OrSetup_482_Doc* standard = sendAndReceive();
+    EXPECT_FALSE(Konfig(*standard).IsCustomerLinearization());
+    EXPECT_FALSE(
+        dynamic_cast<CKundLinData*>(standard->GetObjects().FindObject(CKundLinData::kClass))->IsDefined());
+
+    CKonfigParamData& k = Konfig(doc);
+    ASSERT_TRUE(doc.EditObject(CEingangData::kClass, [&] {
+        k.SetCheckFlag(1);
+        const bool ok = k.SetSensorIndex(7); // customer linearization of a resistance input
+        k.SetCheckFlag(0);
+        return ok;
+    }));
+    OrSetup_482_Doc& back = *sendAndReceive();
+    EXPECT_TRUE(Konfig(back).IsCustomerLinearization());
+    auto* table = dynamic_cast<CKundLinData*>(back.GetObjects().FindObject(CKundLinData::kClass));
+    ASSERT_TRUE(table->IsDefined());
+    EXPECT_NEAR(table->GetRangeStart(), 0.0f, 0.05f);
+    EXPECT_NEAR(table->GetRangeEnd(), 200.0f, 0.05f);
+    EXPECT_NEAR(table->GetTemperature(0), 0.0f, 0.05f);
+    EXPECT_NEAR(table->GetTemperature(38), 200.0f, 0.05f);
+    EXPECT_EQ(table->GetValue(39), CKundLinData::kEmpty);
+    // The 39 points follow the sent table between its points.
+    for (int i = 0; i < 39; ++i) {
+        const float t = table->GetTemperature(i);
+        const int seg = std::min(3, static_cast<int>(t / 50.0f));
+        const float expected = values[seg] + (values[seg + 1] - values[seg]) * (t - 50.0f * seg) / 50.0f;
+        EXPECT_NEAR(table->GetValue(i), expected, 0.1f) << i;
+    }
+    CSetupReport report(services, back);
+    const std::string shown = CTextReport(report).RenderScreen();
+    EXPECT_EQ(shown.find(services.LoadResString(21824)), std::string::npos) << shown;
 }
 
 TEST_F(TransferSimTest, AutomaticConnectSearchesFromTheConfiguredPort)

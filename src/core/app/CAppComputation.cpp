@@ -16,8 +16,3 @@ bool CAppComputation::Recompute(CObjContainer& objects, bool* sensorTableFailure
     auto konfig = dynamic_cast<CKonfigParamData*>(objects.FindObject(CKonfigParamData::kClass));
     return konfig && CSetupBerechnung::Recompute(m_services, *konfig, sensorTableFailure);
 }
-
-bool CAppComputation::RecomputeCustomer(CObjContainer& objects)
-{
-    return CSetupBerechnung::RecomputeCustomer(m_services, objects);
-}

@@ -5,7 +5,8 @@
 struct CServices;
 
 // The document's recomputations by the setup computation (CSetupBerechnung):
-// the one customer-table rule and the computations after edits and before a send.
+// the one customer-table rule and the computation of the device data after
+// every change of the settings it reads and before a send.
 class CAppComputation : public SetupComputation {
 public:
     explicit CAppComputation(CServices& services)
@@ -15,7 +16,6 @@ public:
 
     bool CheckCustomerTable(const CObjContainer& objects) override;
     bool Recompute(CObjContainer& objects, bool* sensorTableFailure) override;
-    bool RecomputeCustomer(CObjContainer& objects) override;
 
 private:
     CServices& m_services;

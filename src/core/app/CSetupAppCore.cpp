@@ -302,6 +302,7 @@ OrSetup_482_Doc* CSetupAppCore::NewDocument()
         m_services, static_cast<SetupDocHost*>(this), m_pTransfer.get(), m_pComputation.get());
     if (!doc->OnNewDocument())
         return nullptr;
+    doc->SetTitle(doc->GetTypeName() + std::to_string(++m_nUntitled));
     return AddDocument(std::move(doc));
 }
 

@@ -105,7 +105,8 @@ public:
     void EndSessions();
 
     // ---- documents -------------------------------------------------------
-    // A new setup (File New); null when it could not be created.
+    // A new setup (File New), titled "Setup1", "Setup2", ... in the order of
+    // creation during this run; null when it could not be created.
     OrSetup_482_Doc* NewDocument();
     // Opens a setup file. A file that is open already is not read again:
     // observers get OnActivateRequest and that document is returned.
@@ -241,6 +242,8 @@ private:
     std::vector<std::pair<const OrSetup_482_Doc*, int>> m_leases;
     bool m_bQuitPending = false;
     bool m_bDropping = false;
+    // New documents are named after the document type and this count: "Setup1", "Setup2", ...
+    unsigned m_nUntitled = 0;
     bool m_bShowUI = false;
     bool m_bAutomated = false;
     bool m_bUserControl = true;

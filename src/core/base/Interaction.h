@@ -32,6 +32,14 @@ public:
     // The framework's message box: always shown, even in silent mode.
     virtual int MessageBox(const std::string& text, unsigned type, unsigned helpId = 0) = 0;
 
+    // A message box under its own caption (the framework's box otherwise
+    // shows the program's title); always shown, like MessageBox.
+    virtual int CaptionedMessageBox(const std::string& caption, const std::string& text, unsigned type)
+    {
+        (void)caption;
+        return MessageBox(text, type);
+    }
+
     // The program's message box. In silent mode boxes without a cancel choice
     // (bit 0 of type clear) are not shown and answer IDOK.
     int AppMessageBox(const std::string& text, unsigned type = MB_OK, unsigned helpId = 0)
@@ -66,7 +74,17 @@ public:
     struct Shown {
         std::string text;
         unsigned type;
+        std::string caption = {}; // empty: the program's title
     };
+
+    int CaptionedMessageBox(const std::string& caption, const std::string& text, unsigned type) override
+    {
+        const std::size_t before = m_shown.size();
+        const int answer = MessageBox(text, type);
+        if (m_shown.size() > before)
+            m_shown.back().caption = caption;
+        return answer;
+    }
 
     int MessageBox(const std::string& text, unsigned type, unsigned /*helpId*/ = 0) override
     {

@@ -1,5 +1,6 @@
 #include "calc/CKundLinTabelle.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "base/Services.h"
@@ -11,6 +12,21 @@ namespace {
 bool IsEmpty(double v)
 {
     return v > CKundLinTabelle::kEmptyLimit;
+}
+
+// text ends with unit, ASCII letters compared without case.
+bool EndsWithUnit(std::string_view text, std::string_view unit)
+{
+    if (text.size() < unit.size())
+        return false;
+    const std::string_view tail = text.substr(text.size() - unit.size());
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        const auto a = static_cast<unsigned char>(tail[i]);
+        const auto b = static_cast<unsigned char>(unit[i]);
+        if (a != b && !(a < 0x80 && b < 0x80 && std::tolower(a) == std::tolower(b)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -30,7 +46,15 @@ bool CKundLinTabelle::ParseCell(std::string_view cell, double& value)
         value = kEmptyCell;
         return true;
     }
-    return StrictNumber::Parse(cell, value);
+    // A number may carry the unit its column shows.
+    static constexpr std::string_view kUnits[] = { "Ohm", "\u03a9", "mV", "\u00b0C", "\u00b0F" };
+    std::string_view number = cell.substr(0, cell.find_last_not_of(" \t") + 1);
+    for (std::string_view unit : kUnits)
+        if (EndsWithUnit(number, unit)) {
+            number.remove_suffix(unit.size());
+            break;
+        }
+    return StrictNumber::Parse(number, value);
 }
 
 void CKundLinTabelle::LoadFrom(const CKundLinMani& table)

@@ -53,8 +53,10 @@ public:
     // Text of a cell: four decimals, or empty when the value is above 111110.
     static std::string FormatCell(double v);
     // Value of a cell text by the strict number rule (a comma may stand for
-    // the point); an empty or blank text gives 111111.1. False for any other
-    // text that is not a number.
+    // the point), optionally followed by one of the table's units ("Ohm",
+    // "Ω", "mV", "°C", "°F"; letters in any case, blanks between allowed);
+    // an empty or blank text gives 111111.1. False for any other text that is
+    // not a number.
     static bool ParseCell(std::string_view text, double& value);
 
     // Both columns empty (111111.0) in every row.

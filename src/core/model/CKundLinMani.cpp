@@ -38,6 +38,16 @@ std::string CKundLinMani::GetDisplayName(const CServices& services) const
     return services.LoadResString(21872);
 }
 
+bool CKundLinMani::CopySection(const COrvaObj& other)
+{
+    auto o = dynamic_cast<const CKundLinMani*>(&other);
+    CKundLinData* dst = GetKundLin();
+    const CKundLinData* src = o ? o->GetKundLin() : nullptr;
+    if (!src || !dst)
+        return false;
+    return src == dst || dst->Assign(*src);
+}
+
 CKundLinData* CKundLinMani::GetKundLin() const
 {
     return Find<CKundLinData>();

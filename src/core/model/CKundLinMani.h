@@ -16,6 +16,9 @@ class CKundLinMani : public COrvaObj {
 public:
     CKundLinMani();
     std::string GetDisplayName(const CServices& services) const override;
+    // The table only; the configuration (sensor, unit, output) stays the
+    // target's own. Assign, for undo, copies both.
+    bool CopySection(const COrvaObj& other) override;
 
     CKundLinData* GetKundLin() const;
     CKonfigParamData* GetKonfigParam() const;

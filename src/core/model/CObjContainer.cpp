@@ -1,5 +1,7 @@
 #include "model/CObjContainer.h"
 
+#include <utility>
+
 #include "base/Profile.h"
 #include "base/ProfileKeys.h"
 #include "model/CArchive.h"
@@ -229,6 +231,17 @@ void CObjContainer::CommitChange()
         m_undo.emplace_back(m_pendingClass, std::move(m_pending));
         m_pendingClass = nullptr;
     }
+}
+
+void CObjContainer::RevertChange()
+{
+    std::unique_ptr<COrvaObj> pending = std::move(m_pending);
+    const CClassDescriptor* cls = std::exchange(m_pendingClass, nullptr);
+    COrvaObj* obj = cls ? FindObject(*cls) : nullptr;
+    if (!pending || !obj)
+        return;
+    obj->Assign(*pending);
+    obj->LinkPrintItem();
 }
 
 void CObjContainer::PushRedo(const CClassDescriptor& cls)

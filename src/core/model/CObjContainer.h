@@ -44,6 +44,9 @@ public:
     void BeginChange(const CClassDescriptor& cls);
     void PushRedo(const CClassDescriptor& cls);
     void CommitChange();
+    // Puts the pending snapshot back (a change that was refused after it was
+    // made) and drops it.
+    void RevertChange();
     void Redo();
     void Undo();
     void ClearRedo();

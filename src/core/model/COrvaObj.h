@@ -51,6 +51,9 @@ public:
     virtual void Serialize(CArchive& ar);
     // Copies the data of a like object; the base copies the required classes.
     virtual bool Assign(const COrvaObj& other);
+    // Copies what the object's section shows (drag and drop between
+    // setups); the base copies everything (Assign).
+    virtual bool CopySection(const COrvaObj& other) { return Assign(other); }
     virtual COrvaDrawObj* GetPrintItem() { return nullptr; }
     virtual std::string GetDisplayName(const CServices& services) const;
     virtual uint8_t GetStartAddress() const { return 0; }

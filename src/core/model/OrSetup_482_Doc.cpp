@@ -418,43 +418,47 @@ void OrSetup_482_Doc::BeginChange(const CClassDescriptor& cls)
     m_objects.BeginChange(cls);
 }
 
-bool OrSetup_482_Doc::EditObject(const CClassDescriptor& undoClass, const std::function<bool()>& dialog,
-    const std::function<void()>& afterOk)
+bool OrSetup_482_Doc::IsComputationInput(const CClassDescriptor& cls)
 {
+    return &cls == &CEingangData::kClass || &cls == &CAusgangData::kClass || &cls == &CKundLinMani::kClass
+        || &cls == &CKundLinData::kClass || &cls == &CKonfigParamData::kClass;
+}
+
+bool OrSetup_482_Doc::UpdateDeviceData()
+{
+    m_bComputeFailed = m_bSensorTableFailed = false;
+    if (!m_pComputation)
+        return true;
+    m_bComputeFailed = !m_pComputation->Recompute(m_objects, &m_bSensorTableFailed);
+    return !m_bComputeFailed;
+}
+
+bool OrSetup_482_Doc::EditObject(const CClassDescriptor& undoClass, const std::function<bool()>& dialog)
+{
+    m_bComputeFailed = m_bSensorTableFailed = false;
     BeginChange(undoClass);
     if (!dialog())
         return false;
-    if (afterOk)
-        afterOk();
+    if (IsComputationInput(undoClass) && !UpdateDeviceData()) {
+        // The computation has said why; the setup stays as it was.
+        const bool failed = m_bComputeFailed, sensorTable = m_bSensorTableFailed;
+        m_objects.RevertChange();
+        m_bComputeFailed = failed;
+        m_bSensorTableFailed = sensorTable;
+        return false;
+    }
     m_objects.RelinkPrintItems();
     OnDataChanged(1);
     return true;
 }
 
-bool OrSetup_482_Doc::EditOutput(const std::function<bool()>& dialog)
+bool OrSetup_482_Doc::CopySection(const COrvaObj& from)
 {
-    CKonfigParamData* konfig = GetKonfig();
-    const bool fallingBefore = konfig && konfig->IsFallingOutput();
-    m_bComputeFailed = m_bSensorTableFailed = false;
-    return EditObject(CAusgangData::kClass, dialog, [&] {
-        if (!m_pComputation || !konfig)
-            return;
-        // The table of a standard sensor is inverted for a falling output, so
-        // a changed direction needs the whole computation.
-        if (konfig->IsFallingOutput() != fallingBefore)
-            m_bComputeFailed = !m_pComputation->Recompute(m_objects, &m_bSensorTableFailed);
-        else
-            m_bComputeFailed = !m_pComputation->RecomputeCustomer(m_objects);
-    }) && !m_bComputeFailed;
-}
-
-bool OrSetup_482_Doc::EditCustomerTable(const std::function<bool()>& dialog)
-{
-    m_bComputeFailed = m_bSensorTableFailed = false;
-    return EditObject(CKundLinMani::kClass, dialog, [&] {
-        if (m_pComputation)
-            m_bComputeFailed = !m_pComputation->RecomputeCustomer(m_objects);
-    }) && !m_bComputeFailed;
+    const CClassDescriptor& cls = from.GetClassDescriptor();
+    COrvaObj* target = FindObject(cls);
+    if (!target || target == &from)
+        return false;
+    return EditObject(cls, [&] { return target->CopySection(from); });
 }
 
 bool OrSetup_482_Doc::LastComputeFailed(bool* sensorTable) const
@@ -489,7 +493,13 @@ bool OrSetup_482_Doc::EditFileInfo(const std::function<bool()>& sheet)
 
 void OrSetup_482_Doc::OnEditUndo()
 {
+    const COrvaObj* top = m_objects.TopUndo();
+    const bool recompute = top && IsComputationInput(top->GetClassDescriptor());
     m_objects.Undo();
+    // A snapshot restores its own section's bytes only; the device data
+    // follow the restored settings.
+    if (recompute)
+        UpdateDeviceData();
     m_bRecordUndo = false;
     m_objects.RelinkPrintItems();
     OnDataChanged(1);
@@ -498,7 +508,11 @@ void OrSetup_482_Doc::OnEditUndo()
 
 void OrSetup_482_Doc::OnEditRedo()
 {
+    const COrvaObj* top = m_objects.TopRedo();
+    const bool recompute = top && IsComputationInput(top->GetClassDescriptor());
     m_objects.Redo();
+    if (recompute)
+        UpdateDeviceData();
     m_bRecordUndo = false;
     m_objects.RelinkPrintItems();
     OnDataChanged(1);
@@ -531,6 +545,8 @@ void OrSetup_482_Doc::OnReceived()
         konfig->SetFromDevice(true);
     m_objects.ClearUndo();
     m_objects.ClearRedo();
+    // The device data stay the transmitter's own: a received setup shows what
+    // the transmitter holds (a send computes them again anyway).
     SetOrigin(false, true, false);
     m_bRecordUndo = false;
     m_objects.RelinkPrintItems();

@@ -94,18 +94,25 @@ public:
     void SetDateiInfoDeviceName(const std::string& text);
     void BeginChange(const CClassDescriptor& cls);
 
-    // A parameter dialog: snapshot of undoClass, the dialog (true on OK), the
-    // recomputation where the command has one, then the change is recorded.
-    bool EditObject(const CClassDescriptor& undoClass, const std::function<bool()>& dialog,
-        const std::function<void()>& afterOk = {});
-    // The output dialog (undo class CAusgangData). After OK the setup is
-    // recomputed when the falling-output bit changed (the table depends on
-    // it) or a customer linearization is configured. False when cancelled or
-    // when that computation failed (see LastComputeFailed).
-    bool EditOutput(const std::function<bool()>& dialog);
-    // The customer table editor (undo class CKundLinMani); after OK a
-    // customer linearization is recomputed.
-    bool EditCustomerTable(const std::function<bool()>& dialog);
+    // A parameter dialog: snapshot of undoClass, the dialog (true on OK),
+    // then, when undoClass holds data the setup computation reads, the device
+    // data are recomputed (UpdateDeviceData); a refused computation puts the
+    // snapshot back and answers false (see LastComputeFailed). Otherwise the
+    // change is recorded.
+    bool EditObject(const CClassDescriptor& undoClass, const std::function<bool()>& dialog);
+    // Drag and drop: the section of `from` (another setup's object of the
+    // same class) is copied into this document's object as one edit.
+    bool CopySection(const COrvaObj& from);
+    // Whether the setup computation reads data of objects of this class
+    // (input, output direction, customer table, the configuration block).
+    static bool IsComputationInput(const CClassDescriptor& cls);
+    // The one rule for computed data: the device data (input range,
+    // front-end bytes, cold-junction word, linearization table) are computed
+    // again from the settings, as a send and `k11ctl compute` do. Runs after
+    // every change of the computation's inputs: edits, drag and drop, undo and
+    // redo (a receive keeps the transmitter's own). True without a
+    // computation.
+    bool UpdateDeviceData();
     // The file information sheet: no snapshot.
     bool EditFileInfo(const std::function<bool()>& sheet);
     // Whether the last recomputation after an edit failed; with an unreadable

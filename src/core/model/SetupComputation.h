@@ -11,10 +11,9 @@ public:
     // False, after its message, when the customer linearization is selected
     // and its table holds no point: nothing may be sent then.
     virtual bool CheckCustomerTable(const CObjContainer& objects) = 0;
-    // The computation of the configured sensor, stored back on success. On
-    // failure *sensorTableFailure tells an unreadable sensor table from a
-    // refusal of the settings.
+    // The computation of the configured sensor, stored back on success (an
+    // empty customer table changes nothing): the one way the document's
+    // device data are made. On failure *sensorTableFailure tells an
+    // unreadable sensor table from a refusal of the settings.
     virtual bool Recompute(CObjContainer& objects, bool* sensorTableFailure) = 0;
-    // Only a customer linearization is recomputed (true otherwise).
-    virtual bool RecomputeCustomer(CObjContainer& objects) = 0;
 };

@@ -190,14 +190,16 @@ bool COrvaDrawObj::AddTextBlock(const std::string& text)
             br = soft;
             brLen = 3;
         }
-        if (br == std::string::npos)
-            break;
-        for (auto& piece : CutLine(text.substr(pos, br - pos), kTextBlockWidth))
+        // The text after the last break is cut like every other line, so
+        // that nothing typed runs off the view or the paper.
+        const bool last = br == std::string::npos;
+        for (auto& piece : CutLine(text.substr(pos, last ? std::string::npos : br - pos), kTextBlockWidth))
             if (!Store(std::make_unique<CRepAtom>(CRepAtom::kFixed, std::move(piece), 1)))
                 return false;
+        if (last)
+            return true;
         pos = br + brLen;
     }
-    return Store(std::make_unique<CRepAtom>(CRepAtom::kFixed, text.substr(pos), 1));
 }
 
 void COrvaDrawObj::FillContent()

@@ -35,6 +35,8 @@
 #include "app/ShellTexts.h"
 #include "app/SingleInstance.h"
 #include "app/WindowPlacement.h"
+#include "base/Brand.h"
+#include "base/Installation.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
 #include "model/CStdEinstData.h"
@@ -43,6 +45,7 @@
 #include "platform/LanguageModule.h"
 #include "platform/LanguageStartup.h"
 #include "platform/ProgramDir.h"
+#include "platform/SettingsProfile.h"
 #include "platform/SystemClock.h"
 #include "platform/TermiosSerialBackend.h"
 #include "ui/CStdEinstDlg.h"
@@ -108,7 +111,10 @@ bool CSetupApp::StartServices(const CStartOptions& options)
     LanguageStartup startup;
     if (!startup.Run(m_programDir, *m_ui, *m_module, *m_strings, options.unregServer))
         return false;
-    m_secondBrand = startup.IsForeign();
+    // The brand of the splash and about windows is the configured module's,
+    // as the caption's and the printout's; the settings location follows the
+    // first module.
+    m_secondBrand = IsForeignLanguage(*m_strings);
     m_profile = startup.TakeProfile();
     m_clock = std::make_unique<SystemClock>();
     m_services
@@ -134,6 +140,10 @@ int CSetupApp::Start(const QStringList& args)
         = options.file.empty() ? QString() : AbsolutePath(QString::fromStdString(options.file));
     if (SingleInstance::SendToRunning(file))
         return 0;
+
+    // The maker's shared list of installed programs learns of this one.
+    SettingsProfile shared(installation::kSettingsKey, installation::kProfileName);
+    AnnounceInstallation(shared, installation::Identification());
 
     if (!StartServices(options))
         return 1;
@@ -163,6 +173,11 @@ int CSetupApp::Start(const QStringList& args)
     InstallCommandPlugins(*this);
     UpdateRecentMenu();
     m_core->UpdateTitle();
+
+    // Every start but a registration keeps the file type and the automation
+    // activation current (written only where the content differs).
+    if (!options.IsRegistration() && m_options.hooks && m_options.hooks->registerServer)
+        m_options.hooks->registerServer(QCoreApplication::applicationFilePath().toStdString());
 
     if (m_core->IsAutomated()) {
         m_frame->hide();
@@ -349,8 +364,18 @@ void CSetupApp::TakeUserControl()
 
 void CSetupApp::ActivateFromSecondStart(const QString& file)
 {
-    if (!file.isEmpty())
+    if (!file.isEmpty() && !m_core->IsShowUI()) {
+        // A file handed over by the user to a program running hidden for
+        // automation: the user takes over, the window shows with the file.
+        m_core->SetShowUI(true);
+        m_frame->RestorePlacement(WindowPlacement::kShowNormal);
+        m_frame->setAcceptDrops(true);
+    }
+    if (!file.isEmpty()) {
+        // The user asked for it: a failure to open it is shown.
+        CSilentScope loud(*m_core, false);
         OpenFile(file);
+    }
     if (m_core->IsShowUI()) {
         if (m_frame->isMinimized())
             m_frame->showNormal();

@@ -27,10 +27,21 @@ std::string Text(const CServices& services, unsigned id)
 
 } // namespace
 
+QString StartFolder(const CServices& services)
+{
+    const QString last
+        = QString::fromStdString(services.profile.GetString(prof::kSecSettings, prof::kKeyLastVisited, ""));
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    // The setup folder of a fresh installation is made on first use.
+    if (!last.isEmpty() && QFileInfo(last).fileName() == QLatin1String("setdaten") && QDir().mkpath(last))
+        return last;
+    return QDir::homePath();
+}
+
 bool PromptFileName(CServices& services, QWidget* owner, QString& path, unsigned titleId, bool open)
 {
-    const QString lastVisited
-        = QString::fromStdString(services.profile.GetString(prof::kSecSettings, prof::kKeyLastVisited, ""));
+    const QString lastVisited = StartFolder(services);
     const QString filter
         = QLatin1String(kSetupFilter) + QStringLiteral(";;") + ModuleString(services, IDS_ALL_FILES);
     QFileDialog dlg(owner, titleId ? ModuleString(services, titleId) : QString(), lastVisited, filter);

@@ -24,6 +24,11 @@ enum : unsigned {
     IDS_DELETE_FAILED = 21580,
 };
 
+// The folder the file dialog starts in: "Settings"/"LastVisited" when it
+// exists; a missing "setdaten" folder there is created; otherwise the home
+// folder.
+QString StartFolder(const CServices& services);
+
 // The file dialog of the program: titled with module text titleId (none for
 // 0), starting in "Settings"/"LastVisited" with path preselected, filtered to
 // setup files and all files. open: an existing file must be chosen; save:

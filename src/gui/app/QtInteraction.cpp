@@ -81,13 +81,25 @@ int QtInteraction::MessageBox(const std::string& text, unsigned type, unsigned h
 {
     if (m_delegate)
         return m_delegate->MessageBox(text, type, helpId);
+    return Show(m_title, text, type);
+}
+
+int QtInteraction::CaptionedMessageBox(const std::string& caption, const std::string& text, unsigned type)
+{
+    if (m_delegate)
+        return m_delegate->CaptionedMessageBox(caption, text, type);
+    return Show(caption.empty() ? m_title : QString::fromStdString(caption), text, type);
+}
+
+int QtInteraction::Show(const QString& title, const std::string& text, unsigned type)
+{
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
     if (!parent)
         parent = m_parent;
     QMessageBox box(parent);
-    box.setWindowTitle(m_title);
+    box.setWindowTitle(title);
     Configure(box, QString::fromStdString(text), type);
     // A box over a wait cursor shows the normal pointer.
     const bool waiting = m_waitDepth > 0;

@@ -23,6 +23,7 @@ public:
     };
 
     int MessageBox(const std::string& text, unsigned type, unsigned helpId = 0) override;
+    int CaptionedMessageBox(const std::string& caption, const std::string& text, unsigned type) override;
 
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -46,6 +47,8 @@ public:
     static void Configure(QWidget& box, const QString& text, unsigned type);
 
 private:
+    int Show(const QString& title, const std::string& text, unsigned type);
+
     QString m_title;
     QPointer<QWidget> m_parent;
     ProgressSink* m_sink = nullptr;

@@ -120,8 +120,10 @@ bool CServiceDlg::Start()
     ShowStatus(Txt(m_services, IDS_READING));
     const bool ok = m_pService->Open();
     CloseStatus();
+    // The user opened the window: the failure shows even after a script's SetSilent.
     if (!ok)
-        m_services.ui.AppMessageBox(m_services.LoadResString(IDS_READ_FAILED), MB_OK | MB_ICONEXCLAMATION);
+        m_services.ui.CaptionedMessageBox(m_services.LoadResString(IDS_TITLE),
+            m_services.LoadResString(IDS_READ_FAILED), MB_OK | MB_ICONEXCLAMATION);
     // Without a backup no procedure may change the transmitter.
     for (QAbstractButton* b : m_buttons->buttons())
         b->setEnabled(ok);
@@ -259,7 +261,8 @@ ServiceAnswer CServiceDlg::Handle(const ServiceRequest& r)
         break;
     }
     case Kind::Message:
-        m_services.ui.MessageBox(r.text1, MB_OK | r.icon);
+        m_services.ui.CaptionedMessageBox(
+            r.title ? m_services.LoadResString(r.title) : std::string(), r.text1, MB_OK | r.icon);
         break;
     default:
         break;

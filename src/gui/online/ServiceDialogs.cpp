@@ -200,8 +200,8 @@ CLiveReadingDlg::CLiveReadingDlg(CServices& services, const QString& title, cons
     , m_read(std::move(read))
     , m_unit(unit)
     , m_failText(failText)
+    , m_failCaption(failCaption)
 {
-    Q_UNUSED(failCaption);
     setWindowTitle(title);
     auto* grid = new QGridLayout(this);
     m_value = new QLabel(initial, this);
@@ -249,7 +249,8 @@ void CLiveReadingDlg::OnTick()
     m_stop->setEnabled(false);
     uint32_t v = 0;
     if (!m_read(v)) {
-        m_services.ui.MessageBox(m_services.LoadResString(m_failText), MB_OK | MB_ICONEXCLAMATION);
+        m_services.ui.CaptionedMessageBox(m_services.LoadResString(m_failCaption),
+            m_services.LoadResString(m_failText), MB_OK | MB_ICONEXCLAMATION);
         m_stop->setEnabled(true);
         Stop();
         return;

@@ -91,6 +91,7 @@ private:
     Reader m_read;
     QString m_unit;
     unsigned m_failText;
+    unsigned m_failCaption;
     QLabel* m_value;
     QPushButton* m_start;
     QPushButton* m_stop;

@@ -54,12 +54,13 @@ void CAusgangDlg::accept()
         m_env.Refuse(message, m_falling->checkedButton());
         return;
     }
-    if (m_working.IsCustomerLinearization()) {
-        // The document recomputes after OK; a table it would refuse keeps the
-        // dialog open instead of leaving a stale linearization behind.
+    {
+        // The document recomputes its device data after OK (the falling bit
+        // inverts the table); a setup the computation refuses keeps the
+        // dialog open instead.
         CEingangRechner calc(m_working, m_env.services);
         calc.LoadFromObject();
-        if (!calc.ComputeSetup(0, nullptr))
+        if (!calc.ComputeSetup(calc.GetTableRecord(), nullptr))
             return;
     }
     m_object.Assign(m_working);

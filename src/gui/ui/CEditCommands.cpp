@@ -6,7 +6,6 @@
 #include "app/CommandTable.h"
 #include "base/Brand.h"
 #include "base/Services.h"
-#include "calc/CSetupBerechnung.h"
 #include "model/CAusgangData.h"
 #include "model/CEingangData.h"
 #include "model/CKundLinMani.h"
@@ -69,7 +68,6 @@ bool CEditCommands::IsEnabled(const OrSetup_482_Doc& doc, unsigned id)
 
 bool CEditCommands::Run(OrSetup_482_Doc& doc, unsigned id, const CDialogEnv& env, QWidget* parent)
 {
-    CServices& s = env.services;
     CKonfigParamData* konfig = doc.GetKonfig();
     switch (id) {
     case kFileInfo:
@@ -82,15 +80,11 @@ bool CEditCommands::Run(OrSetup_482_Doc& doc, unsigned id, const CDialogEnv& env
             && doc.EditObject(CEingangData::kClass, [&] { return Modal<CEingangDlg>(env, *konfig, parent); });
     case kOutput:
         return konfig
-            && doc.EditObject(
-                CAusgangData::kClass, [&] { return Modal<CAusgangDlg>(env, *konfig, parent); },
-                [&] { CSetupBerechnung::RecomputeCustomer(s, doc.GetObjects()); });
+            && doc.EditObject(CAusgangData::kClass, [&] { return Modal<CAusgangDlg>(env, *konfig, parent); });
     case kCustomerTable: {
         auto* mani = dynamic_cast<CKundLinMani*>(doc.FindObject(CKundLinMani::kClass));
         return mani
-            && doc.EditObject(
-                CKundLinMani::kClass, [&] { return Modal<CKundLinDlg>(env, *mani, parent); },
-                [&] { CSetupBerechnung::RecomputeCustomer(s, doc.GetObjects()); });
+            && doc.EditObject(CKundLinMani::kClass, [&] { return Modal<CKundLinDlg>(env, *mani, parent); });
     }
     case kTagNumber:
         if (!konfig

@@ -2,9 +2,9 @@
 
 bool CIndexItemList::Find(int key)
 {
-    for (const CIndexItem& item : m_items)
-        if (item.key == key) {
-            m_current = &item;
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].key == key) {
+            m_current = i;
             return true;
         }
     return false;

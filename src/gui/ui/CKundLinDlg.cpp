@@ -314,8 +314,10 @@ bool CKundLinDlg::CheckCells()
         for (int c = 0; c < 2; ++c)
             if (m_grid->IsBadCell(r, c)) {
                 const std::string row = std::to_string(r + 1);
-                m_env.Refuse(m_env.services.LoadResString(c == 0 ? 21827 : 21829) + " " + row + "!\n"
-                        + m_env.services.LoadResString(21828),
+                m_env.Refuse(m_env.services.LoadResString(c == 0 ? 21827
+                                     : m_working.InFahrenheit()  ? 21831
+                                                                 : 21829)
+                        + " " + row + "!\n" + m_env.services.LoadResString(21828),
                     m_grid);
                 m_grid->setCurrentCell(r, c);
                 return false;

@@ -5,10 +5,11 @@
 class CKundLinTabelle;
 
 // The customer table grid: 40 rows of sensor value and temperature. Cells
-// are read as the table reads them (comma or point, a unit after the number
-// is ignored); a cell whose text is not a number is marked, never dropped.
-// Ctrl+V pastes a block of rows from a spreadsheet (tab- or semicolon-
-// separated) at the current cell.
+// are read by CKundLinTabelle::ParseCell (the program's rule for typed
+// numbers, a comma for the point, the column's unit may follow); a cell
+// whose text is not a number is marked with the tooltip and refused by OK,
+// never read as empty. Ctrl+V pastes a block of rows from a spreadsheet
+// (tab- or semicolon-separated) at the current cell.
 class CKundLinGrid : public QTableWidget {
     Q_OBJECT
 public:

@@ -429,8 +429,9 @@ bool OrSetup_View::DropObject(OrSetup_View& source, const CClassDescriptor& cls)
         + Quoted(m_document.GetTitle()) + " " + QString::fromStdString(Text(21662));
     if (m_services.ui.AppMessageBox(question.toStdString(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    // One undo step for the class; the document tells its views and marks itself modified.
-    return m_document.EditObject(cls, [&] { return target->Assign(*dragged); });
+    // Only the section's data, as the question says; one undo step for the
+    // class, the device data recomputed, views told, document modified.
+    return m_document.CopySection(*dragged);
 }
 
 void OrSetup_View::SetBusy(bool busy)

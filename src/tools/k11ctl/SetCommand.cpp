@@ -216,7 +216,7 @@ bool SetCommand::Output(OrSetup_482_Doc& doc)
     if (!konfig)
         return false;
     CServices& s = m_app.Services();
-    const bool ok = doc.EditOutput([&] {
+    const bool ok = doc.EditObject(CAusgangData::kClass, [&] {
         int option = konfig->GetOutputOption();
         int falling = konfig->IsFallingOutput() ? 1 : 0;
         if (Has("output-option"))
@@ -245,7 +245,7 @@ bool SetCommand::Input(OrSetup_482_Doc& doc)
     CKonfigParamData* konfig = doc.GetKonfig();
     if (!konfig)
         return false;
-    return doc.EditObject(CEingangData::kClass, [&] {
+    const bool ok = doc.EditObject(CEingangData::kClass, [&] {
         CEingangAustausch dlg(*konfig, m_app.Services());
         dlg.Open();
         int choice = 0;
@@ -290,6 +290,12 @@ bool SetCommand::Input(OrSetup_482_Doc& doc)
         }
         return true;
     });
+    bool sensorTable = false;
+    if (!ok && doc.LastComputeFailed(&sensorTable)) {
+        m_bComputeFailed = true;
+        m_bSensorTableFailed = sensorTable;
+    }
+    return ok;
 }
 
 bool SetCommand::CustomerTable(OrSetup_482_Doc& doc)
@@ -300,7 +306,7 @@ bool SetCommand::CustomerTable(OrSetup_482_Doc& doc)
     if (!mani)
         return false;
     CServices& s = m_app.Services();
-    const bool ok = doc.EditCustomerTable([&] {
+    const bool ok = doc.EditObject(CKundLinMani::kClass, [&] {
         if (Has("cvd") || Has("table")) {
             // The whole table from the coefficients or the file, with the
             // editor's checks; a refusal leaves the table as it was.

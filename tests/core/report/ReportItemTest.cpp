@@ -65,7 +65,7 @@ TEST(ReportItem, LayoutKeepsPositionAndRebuildsAfterAttach)
     EXPECT_EQ(list.ItemAt(5), &body);
 }
 
-TEST(ReportItem, TextBlockCutsBrokenLinesAt75Characters)
+TEST(ReportItem, TextBlockCutsEveryLineAt75Characters)
 {
     const std::string hundred(100, 'x');
     struct Case {
@@ -73,7 +73,10 @@ TEST(ReportItem, TextBlockCutsBrokenLinesAt75Characters)
         std::vector<std::string> atoms;
     } cases[] = {
         { hundred + "\r\n", { std::string(75, 'x'), std::string(25, 'x'), "" } },
-        { hundred, { hundred } },
+        { hundred, { std::string(75, 'x'), std::string(25, 'x') } },
+        { "kurz\r\n" + std::string(300, 'z'),
+            { "kurz", std::string(75, 'z'), std::string(75, 'z'), std::string(75, 'z'),
+                std::string(75, 'z') } },
         { "a\r\n\r\nb", { "a", "", "b" } },
         { "a\r\r\nb\r\nc", { "a", "b", "c" } },
         { std::string(150, 'y') + "\r\n", { std::string(75, 'y'), std::string(75, 'y'), "" } },

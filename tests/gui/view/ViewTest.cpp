@@ -19,6 +19,7 @@
 #include "model/CDateiInfo.h"
 #include "model/CEingangData.h"
 #include "model/CKonfigParamData.h"
+#include "model/CKundLinData.h"
 #include "model/CKundLinMani.h"
 #include "model/CProgrammVersion.h"
 #include "print/CQtRepFonts.h"
@@ -243,6 +244,32 @@ TEST_F(ViewTest, DragCopiesAnObjectAfterYes)
         lines.end());
     b.doc.OnEditUndo();
     EXPECT_DOUBLE_EQ(b.doc.GetKonfig()->GetRangeStart(), 0.0);
+}
+
+TEST_F(ViewTest, DraggedCustomerTableLeavesTheRestOfTheTarget)
+{
+    OrSetup_View& from = a.AddView(env.services);
+    OrSetup_View& to = b.AddView(env.services);
+    auto* table = dynamic_cast<CKundLinMani*>(a.doc.FindObject(CKundLinMani::kClass))->GetKundLin();
+    table->SetValue(0, 100.0f);
+    table->SetTemperature(0, 0.0f);
+    table->SetValue(1, 138.5f);
+    table->SetTemperature(1, 100.0f);
+    ASSERT_TRUE(a.doc.GetKonfig()->SetTagNumber("QUELLE"));
+    ASSERT_TRUE(a.doc.GetKonfig()->SetRangeStart(-50.0));
+    ASSERT_TRUE(a.doc.GetKonfig()->SetFallingOutput(1));
+    a.doc.OnDataChanged();
+    const CKonfigParamData::Block before = b.doc.GetKonfig()->GetBlock();
+
+    env.ui.Answer(IDYES);
+    ASSERT_TRUE(DragAndDrop(from, SectionLine(from, CKundLinMani::kClass) + 2, to));
+    EXPECT_EQ(env.ui.Messages().at(0).text,
+        "Soll \"Kundenlinearisierung\" aus \"Setup1\"\nin \"Setup2\" \u00fcbernommen werden?");
+    auto* copied = dynamic_cast<CKundLinMani*>(b.doc.FindObject(CKundLinMani::kClass))->GetKundLin();
+    EXPECT_EQ(copied->GetBlock(), table->GetBlock());
+    EXPECT_EQ(b.doc.GetKonfig()->GetBlock(), before) << "tag, sensor, range and output stay the target's";
+    b.doc.OnEditUndo();
+    EXPECT_FALSE(copied->IsDefined());
 }
 
 TEST_F(ViewTest, DragRefusesOtherVersionsTheSameViewAndTheFileInformation)
