@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "GuiFixture.h"
 #include "app/AutomationHooks.h"
@@ -36,6 +37,7 @@ protected:
         o.programDir = K11_BIN_DIR;
         o.ui = &m_ui;
         o.hooks = &m_hooks;
+        o.openHelp = [this](const QString& path) { m_helpOpened.push_back(path); };
         m_app = std::make_unique<CSetupApp>(o);
         return *m_app;
     }
@@ -81,5 +83,7 @@ protected:
     QTemporaryDir m_dir;
     RecordingInteraction m_ui;
     AutomationHooks m_hooks;
+    // Help pages the program opened, in order.
+    std::vector<QString> m_helpOpened;
     std::unique_ptr<CSetupApp> m_app;
 };

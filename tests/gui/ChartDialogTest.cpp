@@ -91,3 +91,20 @@ TEST_F(ChartDialogTest, HoverShowsThreeValuesOfThePoint)
 }
 
 } // namespace
+
+// Without a window manager that maximises (offscreen), the chart still opens
+// at 800 x 600 or the whole screen when that is smaller.
+TEST_F(ChartDialogTest, OpensReadableWithoutAWindowManager)
+{
+    CKennlinieDlg opened(QStringLiteral("OK"));
+    opened.SetAxisRange(1, 0.0, 200.0);
+    QSize size;
+    WhenModal<CKennlinieDlg>([&](CKennlinieDlg* d) {
+        size = d->size();
+        d->accept();
+    });
+    opened.exec();
+    const QSize screen = opened.screen()->availableGeometry().size();
+    EXPECT_GE(size.width(), std::min(800, screen.width()));
+    EXPECT_GE(size.height(), std::min(600, screen.height()));
+}

@@ -41,11 +41,12 @@ struct DialogTestEnv {
     }
 
     std::string Text(unsigned id) const { return *strings.Find(id); }
+    // A message with the text, at its start or after the name of a field.
     bool Shown(unsigned id) const
     {
         const std::string& t = Text(id);
         for (const auto& m : ui.Messages())
-            if (m.text.compare(0, t.size(), t) == 0)
+            if (m.text.find(t) != std::string::npos)
                 return true;
         return false;
     }

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -105,6 +107,61 @@ TEST_F(InputDialogTest, UnitSwitchConvertsShownValues)
     EXPECT_EQ(d.focusWidget(), Control<QWidget>(dlg, "c1069"));
     Sensors()->SetCurSelKey(3);
     EXPECT_EQ(Sensors()->GetCurSelKey(), 0);
+}
+
+// Characters that can never make a number are refused as typed; what is
+// left incomplete is refused on OK with the field's name, the field in focus.
+TEST_F(InputDialogTest, NumberFieldsRefuseLettersAsTypedAndNameTheFieldOnOk)
+{
+    CEingangDlg d(t.env, *doc.GetKonfig());
+    dlg = &d;
+    auto* start = Control<QLineEdit>(dlg, "c1068");
+    auto type = [start](const QString& keys) {
+        start->clear();
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(start, &press);
+        }
+        return start->text();
+    };
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        { "1x2abc,5e3", "12,5e3" },
+        { "-12.5", "-12.5" },
+        { "+.5", "+.5" },
+        { "1..2", "1.2" },
+        { "1,2.3", "1,23" },
+        { "e5", "5" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(type(QString::fromLatin1(c.typed)), QString::fromLatin1(c.kept)) << c.typed;
+
+    for (const char* incomplete : { "-", "1e", "" }) {
+        t.ui.Clear();
+        type(QString::fromLatin1(incomplete));
+        d.accept();
+        EXPECT_EQ(t.ui.LastText(), "Messbereichsanfang: " + t.Text(23614)) << incomplete;
+        EXPECT_EQ(d.focusWidget(), start);
+    }
+}
+
+// The dialog follows the buttons' state, not clicks: a choice made by the
+// keyboard or an assistive tool updates it as a click does.
+TEST_F(InputDialogTest, ChoicesFollowTheButtonsState)
+{
+    CEingangDlg d(t.env, *doc.GetKonfig());
+    dlg = &d;
+    Control<QRadioButton>(dlg, "c1087")->setChecked(true); // thermocouple
+    EXPECT_EQ(SensorKeys(), Offered(false));
+    EXPECT_EQ(Text("c1068"), "-210.0");
+    EXPECT_TRUE(Control<QRadioButton>(dlg, "c1072")->isEnabled());
+    Control<QRadioButton>(dlg, "c1067")->setChecked(true); // degF
+    EXPECT_EQ(Text("c1074"), "32.0");
+    Control<QRadioButton>(dlg, "c1086")->setChecked(true);
+    Control<QRadioButton>(dlg, "c1085")->setChecked(true);
+    EXPECT_TRUE(Control<QLineEdit>(dlg, "c1070")->isEnabled());
 }
 
 TEST_F(InputDialogTest, RefusedValueKeepsDialogOpenAndDocumentUnchanged)

@@ -84,6 +84,12 @@ TEST_F(LibraryDialogsTest, OpenDialogListsSortsAndReturnsTheChosenFile)
     EXPECT_EQ(Rows(list), (QStringList { "Abfluss", "KESSEL", "zulauf" }));
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("1970"))) << "the date beside the tag";
+    // Column titles over tag and date, in the list's font.
+    auto* header = Control<QLabel>(&dlg, "c1607header");
+    EXPECT_EQ(header->text().indexOf(QString::fromUtf8("Geändert am")),
+        list->item(0)->text().indexOf(QStringLiteral("1970")) - 6);
+    EXPECT_TRUE(header->text().startsWith(QStringLiteral("Messstelle")));
+    EXPECT_EQ(header->buddy(), list);
 
     combo->setCurrentIndex(1);
     EXPECT_EQ(Rows(list), (QStringList { "zulauf", "KESSEL", "Abfluss" }));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "app/CDeviceSession.h"
 #include "app/CSetupAppCore.h"
 #include "app/CommandTable.h"
+#include "app/QtInteraction.h"
 #include "base/MemProfile.h"
 #include "base/ModuleText.h"
 #include "base/ProfileKeys.h"
@@ -196,8 +198,10 @@ TEST_F(OnlineDialogsTest, SimulationDrivesTheOutputAndRestoresOnClose)
     {
         CSimulationDlg dlg(services, Exclusive());
         ASSERT_TRUE(dlg.Start());
+        EXPECT_EQ(dlg.DrivenText(), QStringLiteral("Ausgegebener Strom: 4.00 mA"));
         dlg.Choose(CSimulationDlg::k20_5);
         EXPECT_FALSE(dlg.IsEntryEnabled());
+        EXPECT_EQ(dlg.DrivenText(), QStringLiteral("Ausgegebener Strom: 20.50 mA"));
         dlg.Choose(CSimulationDlg::kFree);
         EXPECT_TRUE(dlg.IsEntryEnabled());
         dlg.SetEntered(QStringLiteral("2.5"));
@@ -209,10 +213,13 @@ TEST_F(OnlineDialogsTest, SimulationDrivesTheOutputAndRestoresOnClose)
         ui.Clear();
         dlg.SetEntered(QStringLiteral("12,5"));
         EXPECT_FALSE(Shown(22408));
+        EXPECT_EQ(dlg.DrivenText(), QStringLiteral("Ausgegebener Strom: 12.50 mA"));
         // The line fails in the middle: the message, then the close restores.
         ASSERT_TRUE(sim.ToggleSilent());
         dlg.SetEntered(QStringLiteral("12"));
         EXPECT_TRUE(Shown(22033));
+        EXPECT_EQ(dlg.DrivenText(), QStringLiteral("Ausgegebener Strom: 12.50 mA"))
+            << "what the line did not change";
         ASSERT_TRUE(sim.ToggleSilent());
         dlg.SetEntered(QStringLiteral("20.5"));
         dlg.reject();
@@ -230,7 +237,8 @@ TEST_F(OnlineDialogsTest, SimulationCommandAsksAndReportsTheEnd)
     Connect();
     ui.Answer(IDNO);
     OnlineCommands::OutputSimulation(services, core, nullptr);
-    EXPECT_EQ(ui.Messages().size(), 1u);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].type, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) << "No is the default";
     EXPECT_FALSE(Shown(21595));
 
     // The dialog closes itself at once; 21595 follows whatever its result.
@@ -242,6 +250,32 @@ TEST_F(OnlineDialogsTest, SimulationCommandAsksAndReportsTheEnd)
     });
     OnlineCommands::OutputSimulation(services, core, nullptr);
     EXPECT_TRUE(Shown(21595));
+}
+
+// The questions before the transmitter's output changes leave "No"/"Cancel"
+// as the default button.
+TEST_F(OnlineDialogsTest, OutputChangingQuestionsDefaultToNo)
+{
+    ui.Answer(IDCANCEL);
+    OnlineCommands::DeviceService(services, core, nullptr);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].type, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+
+    const struct {
+        unsigned type;
+        QMessageBox::StandardButton expected;
+    } cases[] = {
+        { MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::No },
+        { MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Cancel },
+        { MB_YESNO | MB_ICONQUESTION, QMessageBox::NoButton },
+    };
+    for (const auto& c : cases) {
+        QMessageBox box;
+        QtInteraction::Configure(box, QStringLiteral("?"), c.type);
+        EXPECT_EQ(
+            box.defaultButton() ? box.standardButton(box.defaultButton()) : QMessageBox::NoButton, c.expected)
+            << c.type;
+    }
 }
 
 TEST_F(OnlineDialogsTest, TrimDialogAppliesAndCancelRestores)

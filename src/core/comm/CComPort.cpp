@@ -8,6 +8,7 @@
 
 #include "base/ProfileKeys.h"
 #include "base/SafeFile.h"
+#include "base/SystemError.h"
 
 namespace {
 
@@ -364,5 +365,5 @@ void CComPort::ShowError(const std::string& context, const std::string& msg)
 
 std::string CComPort::Reason(int err) const
 {
-    return "\n" + m_services.LoadResString(IDS_REASON) + SafeFile::Reason(err);
+    return "\n" + m_services.LoadResString(IDS_REASON) + SystemErrorText(m_services, err);
 }

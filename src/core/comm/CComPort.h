@@ -62,7 +62,7 @@ public:
 private:
     void QueryLineState();
     void ShowError(const std::string& context, const std::string& msg);
-    // A line break, text 22192 and the system's text for err.
+    // A line break, text 22192 and the reason for err (SystemErrorText).
     std::string Reason(int err) const;
     static bool ParseMode(const std::string& dcb, SerialLine& line);
 

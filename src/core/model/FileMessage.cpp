@@ -4,6 +4,7 @@
 
 #include "base/SafeFile.h"
 #include "base/Services.h"
+#include "base/SystemError.h"
 #include "model/MessageFormat.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string FileMessage::Title(const std::string& path)
 std::string FileMessage::Reason(const CServices& s, int err)
 {
     return s.LoadResString(IDS_REASON)
-        + (err == SafeFile::kNotRegular ? s.LoadResString(IDS_NOT_REGULAR) : SafeFile::Reason(err));
+        + (err == SafeFile::kNotRegular ? s.LoadResString(IDS_NOT_REGULAR) : SystemErrorText(s, err));
 }
 
 std::string FileMessage::Text(const CServices& s, const std::string& path, int err, bool saving)

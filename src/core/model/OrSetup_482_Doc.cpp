@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <utility>
 
 #include "base/Brand.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr const char* kDamaged = "Unerwartetes Dateiformat.";
+constexpr unsigned IDS_WRITE_PROTECTED = 23002;
 
 const CClassDescriptor* const kRegistered[] = {
     &CGeraeteKonfig::kClass,
@@ -298,8 +300,16 @@ bool OrSetup_482_Doc::SaveModified()
 
 bool OrSetup_482_Doc::DoFileSave()
 {
-    if (!SafeFile::IsWritable(m_strPathName))
+    if (!SafeFile::IsWritable(m_strPathName)) {
+        // A file that is there but cannot be written: the user learns why
+        // Save As opens instead.
+        struct stat st { };
+        if (!m_strPathName.empty() && ::stat(m_strPathName.c_str(), &st) == 0)
+            m_services.ui.AppMessageBox(
+                FileMessage::Title(m_strPathName) + " " + m_services.LoadResString(IDS_WRITE_PROTECTED),
+                MB_OK | MB_ICONEXCLAMATION);
         return DoSaveAs();
+    }
     if (!OnSaveDocument(m_strPathName))
         return false;
     m_strLastSaved = m_strPathName;

@@ -73,6 +73,7 @@ void CAccessChoiceDlg::SetSelection(int index)
 
 CPasswordDlg::CPasswordDlg(CServices& services, PasswordStore& store, QWidget* parent)
     : QDialog(parent)
+    , m_services(services)
     , m_store(store)
 {
     setWindowTitle(ModuleString(services, IDS_PASSWORD_CAPTION));
@@ -88,10 +89,13 @@ CPasswordDlg::CPasswordDlg(CServices& services, PasswordStore& store, QWidget* p
 
 void CPasswordDlg::accept()
 {
-    if (m_store.Verify(Text(m_edit)))
+    if (m_store.Verify(Text(m_edit))) {
         QDialog::accept();
-    else
-        QDialog::reject();
+        return;
+    }
+    // The program ends after a wrong password: the user is told why first.
+    m_services.ui.AppMessageBox(m_services.LoadResString(IDS_WRONG_PASSWORD), MB_OK | MB_ICONSTOP);
+    QDialog::reject();
 }
 
 CChangePasswordDlg::CChangePasswordDlg(CServices& services, PasswordStore& store, QWidget* parent)

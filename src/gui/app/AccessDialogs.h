@@ -32,6 +32,7 @@ public:
     void accept() override;
 
 private:
+    CServices& m_services;
     PasswordStore& m_store;
     QLineEdit* m_edit;
 };

@@ -1,14 +1,21 @@
 #include "app/CMainFrame.h"
 
+#include <algorithm>
+
+#include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include "app/CommandActions.h"
@@ -42,7 +49,16 @@ CMainFrame::CMainFrame(const LanguageModule& module, CServices& services, QWidge
     m_mdi->setObjectName(QStringLiteral("documents"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Ctrl+F6 and Ctrl+Shift+F6 go round the windows in the order they were opened.
+    m_mdi->setActivationOrder(QMdiArea::CreationOrder);
     setCentralWidget(m_mdi);
+    auto* next = new QAction(this);
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    connect(next, &QAction::triggered, m_mdi, &QMdiArea::activateNextSubWindow);
+    auto* previous = new QAction(this);
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
+    connect(previous, &QAction::triggered, m_mdi, &QMdiArea::activatePreviousSubWindow);
+    addActions({ next, previous });
 
     m_toolbar = addToolBar(QString());
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
@@ -75,7 +91,10 @@ CMainFrame::~CMainFrame() = default;
 void CMainFrame::ShowResource(unsigned id)
 {
     m_menuResource = id;
+    m_windowList.clear();
     m_actions->BuildMenu(id, *menuBar());
+    if (QMenu* menu = m_actions->WindowMenu())
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowList);
     m_actions->BuildToolbar(id, *m_toolbar);
     m_actions->ApplyAccelerators(kNoDocumentResource);
 }
@@ -142,6 +161,64 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (visible)
         SavePlacement();
     event->accept();
+}
+
+void CMainFrame::FillWindowList()
+{
+    qDeleteAll(m_windowList);
+    m_windowList.clear();
+    QMenu* menu = m_actions->WindowMenu();
+    if (!menu)
+        return;
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    m_windowList.push_back(menu->addSeparator());
+    int number = 0;
+    for (QMdiSubWindow* w : windows) {
+        ++number;
+        QString title = w->windowTitle();
+        title.remove(QStringLiteral("[*]"));
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // Numbers 1 to 9 are the access keys, as in the recent-file list.
+        auto* a = menu->addAction(number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title);
+        a->setCheckable(true);
+        a->setChecked(w == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(w)] {
+            if (!w)
+                return;
+            if (w->isMinimized())
+                w->showNormal();
+            m_mdi->setActiveSubWindow(w);
+        });
+        m_windowList.push_back(a);
+    }
+}
+
+void CMainFrame::Cascade()
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (!w->isMinimized() && w->isVisible())
+            windows.push_back(w);
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int step = std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
+    const QSize size(
+        std::max(area.width() * 2 / 3, area.width() - step * static_cast<int>(windows.size() - 1)),
+        std::max(area.height() * 2 / 3, area.height() - step * static_cast<int>(windows.size() - 1)));
+    // Windows that no longer fit below the last offset start again at the top.
+    const int room
+        = std::max(1, std::min(area.width() - size.width(), area.height() - size.height()) / step + 1);
+    int i = 0;
+    for (QMdiSubWindow* w : windows) {
+        w->showNormal();
+        const int offset = (i++ % room) * step;
+        w->setGeometry(QRect(QPoint(offset, offset), size));
+        w->raise();
+    }
+    m_mdi->setActiveSubWindow(windows.back());
 }
 
 bool CMainFrame::IsSetupFile(const QString& path)

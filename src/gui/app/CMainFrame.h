@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include "app/CommandTable.h"
 
 class CommandActions;
+class QAction;
 class LanguageModule;
 class QLabel;
 class QMimeData;
@@ -54,6 +56,15 @@ public:
     // Files dropped on the window (".736" only).
     void SetDropHandler(std::function<void(const QString&)> handler) { m_dropHandler = std::move(handler); }
 
+    // The document windows listed in the window menu (a separator, then
+    // "&1 title" ... in the order they were opened, the active one checked);
+    // refreshed whenever that menu opens.
+    void FillWindowList();
+    const QList<QAction*>& WindowListActions() const { return m_windowList; }
+    // Cascade that keeps the windows at a useful size: each as large as the
+    // area allows after the offsets, but at least two thirds of it.
+    void Cascade();
+
     static bool IsSetupFile(const QString& path);
     // Opens the ".736" files among the dropped ones; false when there were none.
     bool HandleDrop(const QMimeData& mime);
@@ -76,4 +87,5 @@ private:
     unsigned m_menuResource = 0;
     std::function<bool()> m_closeHandler;
     std::function<void(const QString&)> m_dropHandler;
+    QList<QAction*> m_windowList;
 };

@@ -1,12 +1,16 @@
 #include "app/CPadFrame.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 
+#include "app/ShellTexts.h"
 #include "app/ViewFactory.h"
+#include "base/SafeFile.h"
 #include "model/OrSetup_482_Doc.h"
 
 CPadFrame::CPadFrame(CServices& services, OrSetup_482_Doc& doc, QWidget* parent)
     : QMdiSubWindow(parent)
+    , m_services(services)
     , m_doc(&doc)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -30,7 +34,11 @@ void CPadFrame::UpdateCaption()
 {
     if (!m_doc)
         return;
-    setWindowTitle(QString::fromStdString(m_doc->GetTitle()) + QStringLiteral("[*]"));
+    QString title = QString::fromStdString(m_doc->GetTitle());
+    const QFileInfo file(QString::fromStdString(m_doc->GetPathName()));
+    if (!m_doc->GetPathName().empty() && file.exists() && !SafeFile::IsWritable(m_doc->GetPathName()))
+        title += ModuleString(m_services, IDS_WRITE_PROTECTED_TITLE);
+    setWindowTitle(title + QStringLiteral("[*]"));
     setWindowModified(m_doc->IsModified());
 }
 
@@ -57,6 +65,6 @@ void CPadFrame::OnDocumentChanged(OrSetup_482_Doc& doc, unsigned changes)
         CloseForced();
         return;
     }
-    if (changes & (kDocTitle | kDocModifiedFlag))
+    if (changes & (kDocTitle | kDocModifiedFlag | kDocSaved))
         UpdateCaption();
 }

@@ -9,7 +9,8 @@ class OrSetup_482_Doc;
 struct CServices;
 
 // The document window of one setup: its view, and the caption from the
-// document's title with the modified marker. Closing it asks the owner
+// document's title with the modified marker and, for a file that cannot be
+// written, the write-protection note. Closing it asks the owner
 // (which asks to save and may refuse while the document is in transfer).
 class CPadFrame : public QMdiSubWindow, private CDocObserver {
     Q_OBJECT
@@ -41,6 +42,7 @@ protected:
 private:
     void OnDocumentChanged(OrSetup_482_Doc& doc, unsigned changes) override;
 
+    CServices& m_services;
     OrSetup_482_Doc* m_doc;
     std::function<bool(CPadFrame&)> m_closeRequest;
     bool m_forced = false;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/AccessDialogs.h"
+#include "app/AccessKeys.h"
 #include "app/AutomationHooks.h"
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
@@ -29,6 +30,7 @@
 #include "app/CommandPlugins.h"
 #include "app/CompareCommands.h"
 #include "app/FileCommands.h"
+#include "app/HelpPages.h"
 #include "app/OnDemand.h"
 #include "app/PasswordStore.h"
 #include "app/QtInteraction.h"
@@ -70,6 +72,8 @@ CSetupApp::CSetupApp(Options options)
 
 CSetupApp::~CSetupApp()
 {
+    m_helpKeys.reset();
+    m_accessKeys.reset();
     if (m_core)
         m_core->RemoveObserver(this);
     qApp->removeEventFilter(this);
@@ -149,7 +153,10 @@ int CSetupApp::Start(const QStringList& args)
         return 1;
 
     m_instance = std::make_unique<SingleInstance>();
-    m_instance->Listen();
+    // Another start that began at the same moment may have won the socket:
+    // it takes the file, as if it had been running first.
+    if (!m_instance->Listen() && SingleInstance::IsRunning() && SingleInstance::SendToRunning(file))
+        return 0;
     connect(m_instance.get(), &SingleInstance::Activate, this, &CSetupApp::ActivateFromSecondStart);
 
     m_showCmd = m_showCmdStored = m_profile->GetInt(prof::kSecSettings, prof::kKeyShowCmd, 3);
@@ -171,6 +178,11 @@ int CSetupApp::Start(const QStringList& args)
     });
     RegisterCommands();
     InstallCommandPlugins(*this);
+    // F1 in dialogs and access keys for every dialog the program shows.
+    m_helpKeys = std::make_unique<HelpPages::KeyFilter>(m_frame.get(), [this](QWidget* w) { ShowHelp(w); });
+    qApp->installEventFilter(m_helpKeys.get());
+    m_accessKeys = std::make_unique<AccessKeys::Filter>();
+    qApp->installEventFilter(m_accessKeys.get());
     UpdateRecentMenu();
     m_core->UpdateTitle();
 
@@ -184,6 +196,7 @@ int CSetupApp::Start(const QStringList& args)
         if (m_options.hooks && m_options.hooks->startServer && !m_options.hooks->startServer(*this))
             return 1;
         m_started = true;
+        QTimer::singleShot(0, this, &CSetupApp::TakeHandovers);
         return -1;
     }
 
@@ -221,6 +234,7 @@ int CSetupApp::Start(const QStringList& args)
         return 1;
     }
     m_started = true;
+    QTimer::singleShot(0, this, &CSetupApp::TakeHandovers);
     m_frame->UpdateCommands();
     return -1;
 }
@@ -364,18 +378,35 @@ void CSetupApp::TakeUserControl()
 
 void CSetupApp::ActivateFromSecondStart(const QString& file)
 {
-    if (!file.isEmpty() && !m_core->IsShowUI()) {
-        // A file handed over by the user to a program running hidden for
-        // automation: the user takes over, the window shows with the file.
-        m_core->SetShowUI(true);
-        m_frame->RestorePlacement(WindowPlacement::kShowNormal);
-        m_frame->setAcceptDrops(true);
-    }
-    if (!file.isEmpty()) {
+    m_handover.push_back(file);
+    TakeHandovers();
+}
+
+void CSetupApp::TakeHandovers()
+{
+    // One at a time, in the order they came, once the start is done: a
+    // request arriving while a file opens (a message box runs an event loop
+    // of its own) waits for its turn instead of opening in the middle.
+    if (m_handingOver || !m_started || !m_frame || m_handover.empty())
+        return;
+    m_handingOver = true;
+    while (!m_handover.empty()) {
+        const QString file = m_handover.front();
+        m_handover.pop_front();
+        if (file.isEmpty())
+            continue;
+        if (!m_core->IsShowUI()) {
+            // A file handed over by the user to a program running hidden for
+            // automation: the user takes over, the window shows with the file.
+            m_core->SetShowUI(true);
+            m_frame->RestorePlacement(WindowPlacement::kShowNormal);
+            m_frame->setAcceptDrops(true);
+        }
         // The user asked for it: a failure to open it is shown.
         CSilentScope loud(*m_core, false);
         OpenFile(file);
     }
+    m_handingOver = false;
     if (m_core->IsShowUI()) {
         if (m_frame->isMinimized())
             m_frame->showNormal();
@@ -526,6 +557,7 @@ void CSetupApp::ShowConnectText(const std::string& text)
         return;
     if (!m_connectDlg) {
         m_connectDlg = new QDialog(m_frame.get());
+        m_connectDlg->setObjectName(QStringLiteral("ConnectDlg"));
         m_connectDlg->setWindowTitle(ProductTitle());
         auto* layout = new QVBoxLayout(m_connectDlg);
         m_connectText = new QLabel(m_connectDlg);
@@ -629,25 +661,34 @@ void CSetupApp::RegisterCommands()
         cmd::ID_CHANGE_PASSWORD, [this] { OnChangePassword(); }, RequireExtendedAccess());
     t.Register(
         cmd::ID_PROGRAM_SETTINGS, [this] { OnProgramSettings(); }, always);
-    // Help index, help, context help, using help and default help all open
-    // the help file; without one they stay disabled.
-    for (int id :
-        { cmd::ID_HELP_INDEX, cmd::ID_HELP, cmd::ID_CONTEXT_HELP, cmd::ID_HELP_USING, cmd::ID_DEFAULT_HELP })
+    // Help index, using help and default help open the manual's contents,
+    // help (F1) and context help the page of the window in front; without a
+    // help file they stay disabled.
+    for (int id : { cmd::ID_HELP_INDEX, cmd::ID_HELP_USING, cmd::ID_DEFAULT_HELP, cmd::ID_HELP,
+             cmd::ID_CONTEXT_HELP }) {
+        const bool contents = id != cmd::ID_HELP && id != cmd::ID_CONTEXT_HELP;
         t.Register(
             static_cast<unsigned>(id),
-            [this] {
-                const QString file = HelpFile();
-                if (!file.isEmpty())
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            [this, contents] {
+                if (contents) {
+                    ShowHelp(nullptr);
+                    return;
+                }
+                // In the main window the page of the document window in front.
+                QWidget* focus = QApplication::focusWidget();
+                if (!focus || focus->window() == m_frame.get())
+                    focus = m_frame->MdiArea()->activeSubWindow();
+                ShowHelp(focus);
             },
             [this](CommandState& s) { s.enabled = !HelpFile().isEmpty(); });
+    }
     // In the module's tables but without a function: always disabled.
     for (int id : { cmd::ID_DEVICE_UNUSED_580, cmd::ID_DEVICE_UNUSED_581, cmd::ID_DEVICE_UNUSED_546,
              cmd::ID_DEVICE_UNUSED_578 })
         t.Register(
             static_cast<unsigned>(id), [] {}, [](CommandState& s) { s.enabled = false; });
     t.Register(
-        cmd::ID_WINDOW_CASCADE, [this] { m_frame->MdiArea()->cascadeSubWindows(); }, RequireDocument());
+        cmd::ID_WINDOW_CASCADE, [this] { m_frame->Cascade(); }, RequireDocument());
     t.Register(
         cmd::ID_WINDOW_TILE_HORZ, [this] { m_frame->MdiArea()->tileSubWindows(); }, RequireDocument());
     t.Register(
@@ -793,19 +834,40 @@ void CSetupApp::OnProgramSettings()
 QString CSetupApp::HelpFile() const
 {
     // "Landessprache"/"Hilfe" names the help of the chosen language; it is
-    // found as named or with ".html" or ".pdf" for its extension, in any letter case.
+    // found as named, with ".html" or ".pdf" for its extension, or as a
+    // folder of its base name holding the manual, in any letter case.
     const QString named
         = QFileInfo(QString::fromStdString(m_profile->GetString(prof::kSecLanguage, prof::kKeyHelp, "")))
               .fileName();
     if (named.isEmpty())
         return {};
     const QString base = QFileInfo(named).completeBaseName();
-    const QStringList wanted = { named, base + QStringLiteral(".html"), base + QStringLiteral(".pdf") };
+    const QStringList wanted = { named, base + QStringLiteral(".html"), base + QStringLiteral(".pdf"), base };
     const QDir dir(QString::fromStdString(m_programDir));
-    const QStringList found = dir.entryList(wanted, QDir::Files | QDir::Readable);
+    const QStringList found = dir.entryList(wanted, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& want : wanted)
-        for (const QString& entry : found)
-            if (entry.compare(want, Qt::CaseInsensitive) == 0)
-                return dir.filePath(entry);
+        for (const QString& entry : found) {
+            if (entry.compare(want, Qt::CaseInsensitive) != 0)
+                continue;
+            const QFileInfo info(dir.filePath(entry));
+            if (info.isFile() && info.isReadable())
+                return info.filePath();
+            const QString contents = QDir(info.filePath()).filePath(QLatin1String(HelpPages::kContents));
+            if (info.isDir() && QFileInfo(contents).isReadable())
+                return contents;
+        }
     return {};
+}
+
+void CSetupApp::ShowHelp(const QWidget* widget)
+{
+    const QString file = HelpFile();
+    if (file.isEmpty())
+        return;
+    const QString path = HelpPages::PagePath(
+        file, widget ? HelpPages::PageOf(widget) : QString::fromLatin1(HelpPages::kContents));
+    if (m_options.openHelp)
+        m_options.openHelp(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,8 @@ public:
         // Answers the message boxes instead of Qt's (tests); null: Qt message boxes.
         Interaction* ui = nullptr;
         const AutomationHooks* hooks = nullptr;
+        // Opens the help in the desktop's viewer; empty: QDesktopServices (tests record it).
+        std::function<void(const QString&)> openHelp;
     };
 
     explicit CSetupApp(Options options);
@@ -95,6 +99,13 @@ public:
     // No transfer or online exchange running.
     CommandTable::Update RequireIdle() const;
 
+    // The help file of the chosen language in the program directory, empty
+    // when there is none: a file as named, with ".html" or ".pdf" for its
+    // extension, or a manual folder of its base name (its index.html).
+    QString HelpFile() const;
+    // Opens the manual's page for widget (the contents for null).
+    void ShowHelp(const QWidget* widget);
+
     // Show command of new document windows (1 normal, 3 maximised).
     int DocumentShowCmd() const { return m_showCmd; }
 
@@ -126,6 +137,7 @@ private:
     void UpdateRecentMenu();
     void TakeUserControl();
     void ActivateFromSecondStart(const QString& file);
+    void TakeHandovers();
     QString ProductTitle() const;
 
     void OnFileNew();
@@ -139,8 +151,6 @@ private:
     void OnAbout();
     void OnChangePassword();
     void OnProgramSettings();
-    // The help file of the chosen language in the program directory, empty when there is none.
-    QString HelpFile() const;
     // The main frame's bars into the settings, and back.
     void ReadBars(CStdEinstData& settings) const;
     void ApplyBars(const CStdEinstData& settings);
@@ -158,10 +168,15 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<SingleInstance> m_instance;
     QPointer<CSplashWnd> m_splash;
+    std::unique_ptr<QObject> m_helpKeys;
+    std::unique_ptr<QObject> m_accessKeys;
     QPointer<QDialog> m_connectDlg;
     QPointer<QLabel> m_connectText;
     bool m_secondBrand = false;
     int m_showCmd = 3;
     int m_showCmdStored = 3;
     bool m_started = false;
+    // Files handed over by later starts, opened in turn.
+    std::deque<QString> m_handover;
+    bool m_handingOver = false;
 };

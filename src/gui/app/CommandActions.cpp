@@ -8,12 +8,13 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "app/CommandIds.h"
 #include "app/CommandTable.h"
 #include "platform/LanguageModule.h"
 
 namespace {
 const char* const kIdProperty = "k11CommandId";
-}
+} // namespace
 
 CommandActions::CommandActions(const LanguageModule& module, CommandTable& commands, QWidget* window)
     : QObject(window)
@@ -98,6 +99,9 @@ void CommandActions::AddEntries(QMenu& menu, const std::vector<MenuEntry>& entri
                 m_recentPlaceholders.push_back(placeholder);
                 break;
             }
+            // The cascade command marks the menu that lists the document windows.
+            if (e.command == static_cast<unsigned>(cmd::ID_WINDOW_CASCADE))
+                m_windowMenu = &menu;
             QAction* a = Action(e.command);
             // "text\tkeys": Qt's menus show the part after the tab as the key hint.
             a->setText(QString::fromStdString(e.text));
@@ -116,6 +120,7 @@ bool CommandActions::BuildMenu(unsigned id, QMenuBar& bar)
     m_bar = &bar;
     m_recentPlaceholders.clear();
     m_recentEntries.clear();
+    m_windowMenu = nullptr;
     bar.clear();
     for (const MenuEntry& top : it->second) {
         if (top.kind == MenuEntry::Popup) {

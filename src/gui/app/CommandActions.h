@@ -50,6 +50,10 @@ public:
     void SetRecentFiles(const std::vector<QString>& shown);
     // The menu currently built, for tests.
     QMenuBar* MenuBar() const { return m_bar; }
+    // The popup holding the window arrangement commands in the menu
+    // currently built (the frame lists the open documents there); null when
+    // the menu has none.
+    QMenu* WindowMenu() const { return m_windowMenu; }
 
     static unsigned IdOf(const QAction& action);
 
@@ -63,6 +67,7 @@ private:
     QWidget* m_window;
     std::map<unsigned, QAction*> m_actions;
     QMenuBar* m_bar = nullptr;
+    QMenu* m_windowMenu = nullptr;
     // Placeholders of the recent-file list in the current menu.
     std::vector<QAction*> m_recentPlaceholders;
     std::vector<QAction*> m_recentEntries;

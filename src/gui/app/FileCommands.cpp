@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <algorithm>
 
 #include "app/CMainFrame.h"
 #include "app/CSetupApp.h"
@@ -23,6 +29,47 @@ constexpr const char* kSetupFilter = "Setup (*.736)";
 std::string Text(const CServices& services, unsigned id)
 {
     return services.LoadResString(id);
+}
+
+// Dates of the file list as a German desktop writes them, whatever the
+// locale the program was started with.
+class GermanDateDelegate : public QStyledItemDelegate {
+public:
+    GermanDateDelegate(const QFileSystemModel* model, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.model() == m_model)
+            option->text = QLocale(QLocale::German, QLocale::Germany)
+                               .toString(m_model->lastModified(index), QLocale::ShortFormat);
+    }
+
+private:
+    const QFileSystemModel* m_model;
+};
+
+// The file list of Qt's own dialog (a native one draws itself): German
+// dates, columns at least as wide as their titles and contents.
+void MakeReadable(QFileDialog& dlg)
+{
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dlg.findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    constexpr int kDateColumn = 3;
+    view->setItemDelegateForColumn(kDateColumn, new GermanDateDelegate(model, view));
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    dlg.resize(std::max(dlg.width(), 780), std::max(dlg.height(), 480));
 }
 
 } // namespace
@@ -46,6 +93,7 @@ bool PromptFileName(CServices& services, QWidget* owner, QString& path, unsigned
         = QLatin1String(kSetupFilter) + QStringLiteral(";;") + ModuleString(services, IDS_ALL_FILES);
     QFileDialog dlg(owner, titleId ? ModuleString(services, titleId) : QString(), lastVisited, filter);
     dlg.setObjectName(QStringLiteral("PromptFileName"));
+    MakeReadable(dlg);
     dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!open)

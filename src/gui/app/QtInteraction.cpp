@@ -75,6 +75,17 @@ void QtInteraction::Configure(QWidget& widget, const QString& text, unsigned typ
         box.setEscapeButton(QMessageBox::Ok);
     else if (kind == MB_YESNO)
         box.setEscapeButton(QMessageBox::No);
+    if ((type & MB_DEFMASK) == MB_DEFBUTTON2) {
+        QMessageBox::StandardButton second = QMessageBox::NoButton;
+        if (kind == MB_YESNO || kind == MB_YESNOCANCEL)
+            second = QMessageBox::No;
+        else if (kind == MB_OKCANCEL || kind == MB_RETRYCANCEL)
+            second = QMessageBox::Cancel;
+        else if (kind == MB_ABORTRETRYIGNORE)
+            second = QMessageBox::Retry;
+        if (second != QMessageBox::NoButton)
+            box.setDefaultButton(second);
+    }
 }
 
 int QtInteraction::MessageBox(const std::string& text, unsigned type, unsigned helpId)

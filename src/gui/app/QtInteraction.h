@@ -7,6 +7,14 @@
 
 #include "base/Interaction.h"
 
+// Style bits the desktop's boxes understand besides the core's: the second
+// button (No, Cancel) as the default, for questions whose Yes changes what
+// the transmitter does. Other Interactions ignore them.
+enum : unsigned {
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFMASK = 0xF00,
+};
+
 // The desktop program's Interaction: Qt message boxes with the icon and the
 // buttons the style asks for (their texts come from Qt's German translation),
 // the wait cursor and the progress of a running transfer.

@@ -34,6 +34,8 @@ enum ShellText : unsigned {
     IDS_PANE_ACCESS = 23415,
     IDS_PROGRESS_NAME = 23416,
     IDS_SPLASH_NAME = 23417,
+    IDS_WRONG_PASSWORD = 23000,
+    IDS_WRITE_PROTECTED_TITLE = 23001,
 };
 
 // A numbered text of the module as a QString.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -42,16 +43,27 @@ bool SingleInstance::SendToRunning(const QString& filePath, int timeoutMs)
     socket.connectToServer(ServerName());
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // A program took the connection: it is alive, only busy perhaps (many
+    // starts at once, a slow disk). Starting a second program instead would
+    // take its socket, so the answer is awaited much longer.
+    const int answerMs = std::max(timeoutMs, kAnswerTimeoutMs);
     QByteArray request = filePath.isEmpty() ? QByteArray("ACTIVATE") : "OPEN " + filePath.toUtf8();
     request += '\n';
     socket.write(request);
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!socket.waitForBytesWritten(answerMs))
         return false;
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
+        if (!socket.waitForReadyRead(answerMs))
             return false;
     }
     return socket.readLine().trimmed() == "OK";
+}
+
+bool SingleInstance::IsRunning()
+{
+    QLocalSocket probe;
+    probe.connectToServer(ServerName());
+    return probe.waitForConnected(kProbeTimeoutMs);
 }
 
 bool SingleInstance::Listen()
@@ -60,7 +72,10 @@ bool SingleInstance::Listen()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     const QString name = ServerName();
     if (!m_server->listen(name)) {
-        // Nobody answered on it (checked by the caller): a crashed run left it.
+        // A program that started at the same moment listens already: its
+        // socket stays. Otherwise a crashed run left it.
+        if (IsRunning())
+            return false;
         QLocalServer::removeServer(name);
         if (!m_server->listen(name))
             return false;
@@ -90,7 +105,10 @@ void SingleInstance::OnNewConnection()
             socket->write("OK\n");
             socket->flush();
             socket->disconnectFromServer();
-            emit Activate(file);
+            // Answered first, handled on the next turn of the event loop: the
+            // other starts waiting meanwhile get their answers without delay.
+            QMetaObject::invokeMethod(
+                this, [this, file] { emit Activate(file); }, Qt::QueuedConnection);
         });
     }
 }

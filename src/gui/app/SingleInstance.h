@@ -22,14 +22,24 @@ public:
     // Full path of the socket for this user.
     static QString ServerName();
 
+    // How long a later start waits for the answer once a running instance
+    // has taken its connection, and how long a probe waits for one.
+    static constexpr int kAnswerTimeoutMs = 60000;
+    static constexpr int kProbeTimeoutMs = 1000;
+
     // Hands the request to a running instance; true when one took it.
-    // filePath empty: only bring it to the front.
+    // filePath empty: only bring it to the front. timeoutMs is the wait for
+    // the connection; the answer of a connected instance is awaited longer.
     static bool SendToRunning(const QString& filePath, int timeoutMs = 3000);
-    // Starts listening (removing a stale socket); false when that fails.
+    // True when an instance accepts connections on the socket.
+    static bool IsRunning();
+    // Starts listening (removing a stale socket); false when that fails,
+    // also when another instance listens already.
     bool Listen();
 
 signals:
-    // A later start asked to come to the front, with its file (or empty).
+    // A later start asked to come to the front, with its file (or empty);
+    // emitted from the event loop after the start has its answer.
     void Activate(const QString& filePath);
 
 private:

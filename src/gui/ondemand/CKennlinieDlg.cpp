@@ -6,6 +6,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -127,6 +128,10 @@ void CKennlinieDlg::SetupChart()
 int CKennlinieDlg::exec()
 {
     SetupChart();
+    // Maximised where a window manager does it; without one the chart still
+    // opens at a readable size (800 x 600, or the screen when smaller).
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600);
+    resize(std::min(800, available.width()), std::min(600, available.height()));
     setWindowState(windowState() | Qt::WindowMaximized);
     return QDialog::exec();
 }

@@ -34,6 +34,7 @@ enum : unsigned {
     IDS_RESET = 22415,
     IDS_UA = 22416,
     IDS_MA = 21861,
+    IDS_STEP_TIP = 23119,
 };
 
 constexpr CAusgangsTrimm::Spin kSpins[3]
@@ -74,6 +75,7 @@ CAbgleichDlg::CAbgleichDlg(CServices& services, std::unique_ptr<CDeviceSession> 
         auto* label = new QLabel(Txt(services, r.label), this);
         auto* spin = new QSpinBox(this);
         spin->setAccessibleName(label->text());
+        spin->setToolTip(Txt(services, IDS_STEP_TIP));
         label->setBuddy(spin);
         m_spin[Index(r.spin)] = spin;
         m_shown[r.shown] = new QLabel(this);

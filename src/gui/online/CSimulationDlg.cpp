@@ -12,6 +12,7 @@
 #include "base/Interaction.h"
 #include "base/StrictNumber.h"
 #include "online/OnlineText.h"
+#include "ui/DialogEnv.h"
 
 using online::Txt;
 
@@ -26,6 +27,7 @@ enum : unsigned {
     IDS_CLOSE = 22407,
     IDS_RANGE = 22408,
     IDS_MA = 21861,
+    IDS_DRIVEN = 23004,
 };
 
 } // namespace
@@ -65,11 +67,19 @@ CSimulationDlg::CSimulationDlg(CServices& services, std::unique_ptr<CDeviceSessi
     m_fieldLabel = new QLabel(Txt(services, IDS_FIELD), this);
     m_field = new QLineEdit(this);
     m_field->setAccessibleName(m_fieldLabel->text());
+    CDialogEnv::MakeNumberField(m_field);
     m_fieldLabel->setBuddy(m_field);
     m_unit = new QLabel(Txt(services, IDS_MA), this);
     grid->addWidget(m_fieldLabel, row, 0);
     grid->addWidget(m_field, row, 1);
     grid->addWidget(m_unit, row++, 2);
+    // The current the transmitter drives, once simulation has set one.
+    m_driven = new QLabel(this);
+    m_driven->setObjectName(QStringLiteral("driven"));
+    QFont bold = m_driven->font();
+    bold.setBold(true);
+    m_driven->setFont(bold);
+    grid->addWidget(m_driven, row++, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(Txt(services, IDS_SET), QDialogButtonBox::AcceptRole);
     buttons->addButton(Txt(services, IDS_CLOSE), QDialogButtonBox::RejectRole);
@@ -77,7 +87,11 @@ CSimulationDlg::CSimulationDlg(CServices& services, std::unique_ptr<CDeviceSessi
     connect(buttons, &QDialogButtonBox::accepted, this, &CSimulationDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CSimulationDlg::reject);
     grid->addWidget(buttons, row, 0, 1, 3);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { Choose(static_cast<Choice>(id)); });
+    // The choice follows the buttons' state, however it changed.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            Apply(static_cast<Choice>(id));
+    });
 
     m_group->button(kFree)->setChecked(true);
     m_field->setText(QString::number(static_cast<double>(m_fCurrent), 'f', 2));
@@ -102,8 +116,17 @@ bool CSimulationDlg::Start()
 
 void CSimulationDlg::SetCurrent(float mA)
 {
-    if (!m_pSimulation->SetCurrent(mA))
+    if (!m_pSimulation->SetCurrent(mA)) {
         m_services.ui.MessageBox(m_services.LoadResString(IDS_SET_FAILED), MB_OK);
+        return;
+    }
+    m_driven->setText(Txt(m_services, IDS_DRIVEN) + QStringLiteral(" ")
+        + QString::number(static_cast<double>(mA), 'f', 2) + QStringLiteral(" ") + Txt(m_services, IDS_MA));
+}
+
+QString CSimulationDlg::DrivenText() const
+{
+    return m_driven->text();
 }
 
 void CSimulationDlg::EnableEntry(bool enable)
@@ -121,8 +144,16 @@ bool CSimulationDlg::IsEntryEnabled() const
 
 void CSimulationDlg::Choose(Choice choice)
 {
-    if (QAbstractButton* b = m_group->button(choice))
+    // Checking the button applies the choice; one checked already is applied again.
+    if (QAbstractButton* b = m_group->button(choice); b && !b->isChecked()) {
         b->setChecked(true);
+        return;
+    }
+    Apply(choice);
+}
+
+void CSimulationDlg::Apply(Choice choice)
+{
     const struct {
         Choice id;
         float mA;

@@ -36,6 +36,8 @@ public:
     void SetEntered(const QString& text);
     bool IsEntryEnabled() const;
     QLineEdit* Field() const { return m_field; }
+    // What the transmitter drives now, as the window shows it.
+    QString DrivenText() const;
 
 public slots:
     void accept() override;
@@ -43,6 +45,7 @@ public slots:
 
 private:
     void SetCurrent(float mA);
+    void Apply(Choice choice);
     void EnableEntry(bool enable);
     void Finish();
 
@@ -55,4 +58,5 @@ private:
     QLabel* m_fieldLabel;
     QLabel* m_unit;
     QPushButton* m_ok;
+    QLabel* m_driven;
 };

@@ -3,6 +3,7 @@
 #include "app/CDeviceSession.h"
 #include "app/CSetupAppCore.h"
 #include "app/CommandTable.h"
+#include "app/QtInteraction.h"
 #include "base/Interaction.h"
 #include "base/Services.h"
 #include "online/CAbgleichDlg.h"
@@ -55,8 +56,8 @@ void OutputSimulation(CServices& services, CSetupAppCore& core, QWidget* parent)
 {
     if (!ConnectionChecks(core))
         return;
-    if (services.ui.MessageBox(
-            services.LoadResString(21593) + services.LoadResString(21594), MB_YESNO | MB_ICONQUESTION)
+    if (services.ui.MessageBox(services.LoadResString(21593) + services.LoadResString(21594),
+            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
         != IDYES)
         return;
     if (auto session = Open(core, false)) {
@@ -83,7 +84,7 @@ void DeviceService(CServices& services, CSetupAppCore& core, QWidget* parent)
 {
     if (services.ui.MessageBox(
             services.LoadResString(21598) + services.LoadResString(21599) + services.LoadResString(21600),
-            MB_OKCANCEL | MB_ICONQUESTION)
+            MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2)
         != IDOK)
         return;
     if (!ConnectionChecks(core, true))

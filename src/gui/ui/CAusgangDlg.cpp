@@ -21,8 +21,9 @@ CAusgangDlg::CAusgangDlg(const CDialogEnv& env, CKonfigParamData& object, QWidge
     setWindowTitle(m_env.Text(ids::kOutputTitle));
 
     auto group = [this](unsigned title, const char* name0, unsigned text0, const char* name1, unsigned text1,
-                     QButtonGroup*& buttons, QVBoxLayout* layout) {
+                     QButtonGroup*& buttons, QVBoxLayout* layout, unsigned tip) {
         auto* box = new QGroupBox(m_env.Label(title), this);
+        box->setToolTip(m_env.Text(tip));
         auto* l = new QVBoxLayout(box);
         buttons = new QButtonGroup(this);
         for (int i = 0; i < 2; ++i) {
@@ -30,14 +31,15 @@ CAusgangDlg::CAusgangDlg(const CDialogEnv& env, CKonfigParamData& object, QWidge
             auto* r = new QRadioButton(text, box);
             r->setObjectName(QLatin1String(i == 0 ? name0 : name1));
             r->setAccessibleName(text);
+            r->setToolTip(box->toolTip());
             buttons->addButton(r, i);
             l->addWidget(r);
         }
         layout->addWidget(box);
     };
     auto* top = new QVBoxLayout(this);
-    group(ids::kOutputOption, "c2104", 21766, "c2105", 21767, m_option, top);
-    group(ids::kCharacteristic, "c2106", 21770, "c2107", 21771, m_falling, top);
+    group(ids::kOutputOption, "c2104", 21766, "c2105", 21767, m_option, top, ids::kTipOutputOption);
+    group(ids::kCharacteristic, "c2106", 21770, "c2107", 21771, m_falling, top, ids::kTipCharacteristic);
     top->addWidget(m_env.OkCancel(this));
     m_option->button(m_working.GetOutputOption() == 1 ? 1 : 0)->setChecked(true);
     m_falling->button(m_working.IsFallingOutput() ? 1 : 0)->setChecked(true);

@@ -78,6 +78,7 @@ CDateiInfoSheet::CDateiInfoSheet(const CDialogEnv& env, CDateiInfo& info, CDatei
     m_c1033->setObjectName(QStringLiteral("c1033"));
     m_c1033->setReadOnly(readOnly);
     m_c1033->setAccessibleName(m_env.Label(21408));
+    m_c1033->setToolTip(m_env.Text(ids::kTipComment));
     textLayout->addWidget(m_c1033);
     m_tabs->addTab(textPage, m_env.Label(21408));
 

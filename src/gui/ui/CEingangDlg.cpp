@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "base/Services.h"
 #include "calc/CEingangAustausch.h"
@@ -61,6 +62,7 @@ void CEingangDlg::Build()
         auto* e = Named(new QLineEdit(this), name);
         e->setAccessibleName(label);
         e->setMaximumWidth(100);
+        CDialogEnv::MakeNumberField(e);
         return e;
     };
 
@@ -79,6 +81,8 @@ void CEingangDlg::Build()
     m_c2107 = Named(new QLabel(m_env.Label(ids::kTcSensor), this), "c2107");
     m_c1037 = Named(new CIndexComboBox(this), "c1037");
     m_c1037->setAccessibleName(m_env.Label(21805));
+    m_c2106->setBuddy(m_c1037);
+    m_c2107->setBuddy(m_c1037);
     m_c1171 = Named(new QLabel(this), "c1171");
 
     // Connection and lead resistance.
@@ -92,6 +96,7 @@ void CEingangDlg::Build()
     m_connection->addButton(m_c1085, 2);
     m_c1558 = Named(new QLabel(m_env.Label(ids::kLeadResistance), this), "c1558");
     m_c1070 = edit("c1070", m_c1558->text());
+    m_c1558->setBuddy(m_c1070);
     m_c1013 = Named(new QLabel(m_env.Label(21907), this), "c1013");
     auto* connLayout = new QGridLayout(m_connectionGroup);
     connLayout->addWidget(m_c1088, 0, 0, 1, 3);
@@ -139,6 +144,10 @@ void CEingangDlg::Build()
     values->addWidget(filterLabel, 3, 0);
     values->addWidget(m_c2116, 3, 1);
     values->addWidget(new QLabel(m_env.Label(ids::kSeconds), this), 3, 2);
+    startLabel->setBuddy(m_c1068);
+    endLabel->setBuddy(m_c1069);
+    offsetLabel->setBuddy(m_c1073);
+    filterLabel->setBuddy(m_c2116);
 
     // Cold junction.
     m_c2121 = Named(new QGroupBox(this), "c2121");
@@ -150,6 +159,7 @@ void CEingangDlg::Build()
     m_coldJunction->addButton(m_c1072, 1);
     auto* cjLabel = new QLabel(m_env.Label(ids::kColdJunctionTemp), this);
     m_c1074 = edit("c1074", cjLabel->text());
+    cjLabel->setBuddy(m_c1074);
     m_c1559 = Named(new QLabel(this), "c1559");
     auto* cjLayout = new QGridLayout(m_c2121);
     cjLayout->addWidget(m_c5018, 0, 0);
@@ -183,10 +193,39 @@ void CEingangDlg::Build()
         if (!m_filling)
             OnSensorChanged();
     });
-    connect(m_unit, &QButtonGroup::idClicked, this, &CEingangDlg::OnUnit);
-    connect(m_class, &QButtonGroup::idClicked, this, &CEingangDlg::OnInputClass);
-    connect(m_connection, &QButtonGroup::idClicked, this, &CEingangDlg::OnConnection);
-    connect(m_coldJunction, &QButtonGroup::idClicked, this, &CEingangDlg::OnColdJunction);
+    // What each setting does, on the field and its label.
+    const struct {
+        unsigned text;
+        std::initializer_list<QWidget*> widgets;
+    } tips[] = {
+        { ids::kTipInputClass, { m_c1086, m_c1087, classBox } },
+        { ids::kTipSensor, { m_c1037, m_c2106, m_c2107 } },
+        { ids::kTipConnection, { m_c1088, m_c1084, m_c1085 } },
+        { ids::kTipLeadResistance, { m_c1070, m_c1558 } },
+        { ids::kTipUnit, { m_c1066, m_c1067, unitBox } },
+        { ids::kTipRangeStart, { m_c1068, startLabel } },
+        { ids::kTipRangeEnd, { m_c1069, endLabel } },
+        { ids::kTipOffset, { m_c1073, offsetLabel } },
+        { ids::kTipFilter, { m_c2116, filterLabel } },
+        { ids::kTipColdJunction, { m_c1071, m_c1072 } },
+        { ids::kTipColdJunctionTemp, { m_c1074, cjLabel } },
+    };
+    for (const auto& tip : tips)
+        for (QWidget* w : tip.widgets)
+            w->setToolTip(m_env.Text(tip.text));
+
+    // The choices follow the buttons' state, however it changed (mouse,
+    // keyboard, accessibility); the dialog's own filling is not a choice.
+    auto onChecked = [this](QButtonGroup* group, void (CEingangDlg::*handler)(int)) {
+        connect(group, &QButtonGroup::idToggled, this, [this, handler](int id, bool checked) {
+            if (checked && !m_filling)
+                (this->*handler)(id);
+        });
+    };
+    onChecked(m_unit, &CEingangDlg::OnUnit);
+    onChecked(m_class, &CEingangDlg::OnInputClass);
+    onChecked(m_connection, &CEingangDlg::OnConnection);
+    onChecked(m_coldJunction, &CEingangDlg::OnColdJunction);
 }
 
 bool CEingangDlg::ReadControls()

@@ -75,6 +75,7 @@ CKundLinDlg::CKundLinDlg(const CDialogEnv& env, CKundLinMani& object, QWidget* p
     const bool inF = konfig && konfig->IsFahrenheit();
     m_grid = new CKundLinGrid(this);
     m_grid->setObjectName(QStringLiteral("c2108"));
+    m_grid->setToolTip(m_env.Text(ids::kTipCustomerTable));
     m_grid->Initialize(m_env.Label(resistance ? 21834 : 21833),
         inF ? QStringLiteral("T / °F") : QStringLiteral("T / °C"), m_env.Text(ids::kBadCell));
     CKundLinTabelle table;

@@ -22,6 +22,10 @@ CKundLinFuellenDlg::CKundLinFuellenDlg(const CDialogEnv& env, QWidget* parent)
     form->addRow(m_env.Label(ids::kLastValue), m_c1503);
     m_c1502->setAccessibleName(m_env.Label(ids::kFirstValue));
     m_c1503->setAccessibleName(m_env.Label(ids::kLastValue));
+    CDialogEnv::MakeNumberField(m_c1502);
+    for (QLineEdit* e : { m_c1502, m_c1503 })
+        e->setToolTip(m_env.Text(ids::kTipFillValues));
+    CDialogEnv::MakeNumberField(m_c1503);
     auto* top = new QVBoxLayout(this);
     top->addLayout(form);
     top->addWidget(m_env.OkCancel(this));

@@ -40,9 +40,14 @@ CLibraryDirDlg::CLibraryDirDlg(const CDialogEnv& env, const QString& initialDir,
     m_c1607->setSelectionMode(QAbstractItemView::NoSelection);
     m_c1607->setFocusPolicy(Qt::NoFocus);
 
+    auto* tags = new QVBoxLayout;
+    auto* tagTitle = new QLabel(m_env.Label(21817), this);
+    tagTitle->setObjectName(QStringLiteral("c1607header"));
+    tags->addWidget(tagTitle);
+    tags->addWidget(m_c1607, 1);
     auto* panes = new QHBoxLayout;
     panes->addWidget(m_c1121, 3);
-    panes->addWidget(m_c1607, 2);
+    panes->addLayout(tags, 2);
     auto* top = new QVBoxLayout(this);
     top->addWidget(m_c1088);
     top->addLayout(panes, 1);

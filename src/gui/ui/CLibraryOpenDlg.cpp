@@ -14,9 +14,11 @@
 #include "base/Services.h"
 #include "ui/CLibraryDirDlg.h"
 #include "ui/LibraryTexts.h"
+#include "ui/TextIds.h"
 
 namespace {
 constexpr int kTagLength = 10;
+constexpr unsigned kTagTitle = 21817;
 } // namespace
 
 CLibraryOpenDlg::CLibraryOpenDlg(
@@ -44,8 +46,17 @@ CLibraryOpenDlg::CLibraryOpenDlg(
     auto* row = new QHBoxLayout;
     row->addWidget(m_c1609, 1);
     row->addWidget(m_c1038);
+    // Column titles over the list's two columns, in the list's font.
+    auto* header = new QLabel(
+        m_env.Label(kTagTitle).leftJustified(kTagLength) + QStringLiteral("   ") + m_env.Label(ids::kChanged),
+        this);
+    header->setObjectName(QStringLiteral("c1607header"));
+    header->setFont(LibraryListFont());
+    header->setBuddy(m_c1607);
+    header->setContentsMargins(m_c1607->frameWidth() + 2, 0, 0, 0);
     auto* top = new QVBoxLayout(this);
     top->addWidget(m_c1088);
+    top->addWidget(header);
     top->addWidget(m_c1607, 1);
     top->addLayout(row);
     top->addWidget(m_env.OkCancel(this));

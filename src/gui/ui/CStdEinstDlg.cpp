@@ -7,11 +7,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "app/CPortTable.h"
 #include "base/Services.h"
 #include "model/CStdEinstProfil.h"
+#include "ui/TextIds.h"
 
 namespace {
 constexpr unsigned IDS_UNDO_INVALID = 22016;
@@ -84,6 +86,10 @@ CStdEinstDlg::CStdEinstDlg(
     m_c1750->setObjectName(QStringLiteral("c1750"));
     m_c1750->setAccessibleName(Plain(m_env.Label(IDS_UNDO)));
     m_c1750->setMaxLength(4);
+    m_c1750->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ \\t]*\\d*[ \\t]*")), m_c1750));
+    m_c1750->setToolTip(m_env.Text(ids::kTipUndoDepth));
+    m_c1522->setToolTip(m_env.Text(ids::kTipPort));
     m_c1750->setMaximumWidth(m_c1750->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
 
     auto* form = new QFormLayout;

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include "base/Services.h"
 #include "base/StrictNumber.h"
@@ -44,8 +45,19 @@ bool CDialogEnv::ReadNumber(QLineEdit* edit, double& value) const
 {
     if (ParseNumber(edit->text(), value))
         return true;
-    Refuse(services.LoadResString(ids::kEnterNumber), edit);
+    const QString field = edit->accessibleName().trimmed();
+    const std::string message = services.LoadResString(ids::kEnterNumber);
+    Refuse(field.isEmpty() ? message : field.toStdString() + " " + message, edit);
     return false;
+}
+
+void CDialogEnv::MakeNumberField(QLineEdit* edit)
+{
+    // StrictNumber's rule as a pattern: while typing, a prefix of a match is
+    // let through (intermediate), anything else is refused.
+    static const QRegularExpression number(
+        QStringLiteral("[ \\t]*[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?[ \\t]*"));
+    edit->setValidator(new QRegularExpressionValidator(number, edit));
 }
 
 QString CDialogEnv::Number(double value, int decimals)

@@ -24,8 +24,12 @@ struct CDialogEnv {
     // then the focus goes to the offending control.
     void Refuse(const std::string& message, QWidget* focus) const;
     // A number field: empty or non-numeric text (decimal point or comma) is
-    // refused with its message; the field keeps the focus.
+    // refused with its message, after the field's name (its accessible name);
+    // the field gets the focus.
     bool ReadNumber(QLineEdit* edit, double& value) const;
+    // Makes edit refuse, as typed, characters that can never make a number by
+    // the program's rule; what is left incomplete is refused on OK.
+    static void MakeNumberField(QLineEdit* edit);
     // OK and Cancel with the module's texts, wired to accept and reject.
     QDialogButtonBox* OkCancel(QDialog* dialog) const;
     // Bitmap of the module as button picture; false when there is none.

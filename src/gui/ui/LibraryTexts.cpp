@@ -2,8 +2,8 @@
 
 #include <QFontDatabase>
 
-#include "base/SafeFile.h"
 #include "base/Services.h"
+#include "base/SystemError.h"
 
 QFont LibraryListFont()
 {
@@ -16,6 +16,6 @@ void ShowFolderError(CServices& services, const std::string& dir, int err)
 {
     std::string text = services.LoadResString(libtext::kFolderUnreadable) + "\n" + dir;
     if (err > 0)
-        text += "\n" + SafeFile::Reason(err);
+        text += "\n" + SystemErrorText(services, err);
     services.ui.AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

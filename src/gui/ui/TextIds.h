@@ -35,4 +35,24 @@ inline constexpr unsigned kTcSensor = 23629;
 inline constexpr unsigned kBadCell = 23630;
 inline constexpr unsigned kTableError = 23631;
 inline constexpr unsigned kSeconds = 21756;
+// Tool tips of the fields.
+inline constexpr unsigned kTipInputClass = 23100;
+inline constexpr unsigned kTipSensor = 23101;
+inline constexpr unsigned kTipConnection = 23102;
+inline constexpr unsigned kTipLeadResistance = 23103;
+inline constexpr unsigned kTipUnit = 23104;
+inline constexpr unsigned kTipRangeStart = 23105;
+inline constexpr unsigned kTipRangeEnd = 23106;
+inline constexpr unsigned kTipOffset = 23107;
+inline constexpr unsigned kTipFilter = 23108;
+inline constexpr unsigned kTipColdJunction = 23109;
+inline constexpr unsigned kTipColdJunctionTemp = 23110;
+inline constexpr unsigned kTipOutputOption = 23111;
+inline constexpr unsigned kTipCharacteristic = 23112;
+inline constexpr unsigned kTipTagNumber = 23113;
+inline constexpr unsigned kTipComment = 23114;
+inline constexpr unsigned kTipCustomerTable = 23115;
+inline constexpr unsigned kTipFillValues = 23116;
+inline constexpr unsigned kTipPort = 23117;
+inline constexpr unsigned kTipUndoDepth = 23118;
 } // namespace ids

@@ -203,3 +203,33 @@ TEST_F(TransferCancelTest, ReceivedCustomerLinearizationRebuildsItsTable)
         }
     }
 }
+
+// A send cancelled while it still reads leaves the transmitter as it was; one
+// cancelled after writing began tells the user to send again.
+TEST_F(TransferCancelTest, SendCancelledOnceWritingBeganAsksToSendAgain)
+{
+    strings.Set(23003, "[23003]");
+    const struct {
+        int cancelAfter;
+        std::vector<std::string> shown;
+    } cases[] = {
+        { 1, { "[22091]" } },
+        { 30, { "[22091]", "[23003]" } },
+    };
+    for (const auto& c : cases) {
+        CancellingInteraction ui;
+        ui.cancelAfter = c.cancelAfter;
+        ui.Answer(IDYES);
+        CServices s { profile, strings, ui, clock, "" };
+        OrSetup_482_Doc sent { s };
+        sent.OnNewDocument();
+        CSetupProtokoll protocol(s, Factory());
+        ASSERT_TRUE(protocol.InitCommObject());
+        CSetupTransfer transfer(s, &sent.GetObjects(), &protocol);
+        EXPECT_FALSE(transfer.Send()) << c.cancelAfter;
+        std::vector<std::string> shown;
+        for (const auto& m : ui.Messages())
+            shown.push_back(m.text);
+        EXPECT_EQ(shown, c.shown) << c.cancelAfter;
+    }
+}

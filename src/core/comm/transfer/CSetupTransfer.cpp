@@ -31,6 +31,7 @@ enum : unsigned {
     IDS_FORMAT_HEAD = 22089,
     IDS_ASK_CONTINUE = 22090,
     IDS_ASK_CANCEL = 22091,
+    IDS_SEND_INCOMPLETE = 23003,
 };
 
 constexpr unsigned kHelpKonfigRead = 250;
@@ -153,6 +154,12 @@ bool CSetupTransfer::End()
     m_services.ui.EndProgress();
     m_pSteps = nullptr;
     const bool finished = m_pOwnSteps && m_pOwnSteps->IsFinished();
+    // A send that stopped once writing had begun leaves the transmitter with
+    // part of the new setup: the user has to send again.
+    if (!finished && m_nMode == kSend && !m_bKal3 && m_pOwnSteps
+        && m_pOwnSteps->GetIndex() >= CTransStepList::kFirstSendWrite)
+        m_services.ui.AppMessageBox(
+            m_services.LoadResString(IDS_SEND_INCOMPLETE), MB_OK | MB_ICONEXCLAMATION);
     m_pOwnSteps.reset();
     // A receive that ends early, also by a confirmed cancel, leaves the
     // document's objects as they were.

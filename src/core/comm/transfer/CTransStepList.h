@@ -19,6 +19,10 @@ public:
     // Bytes of the finished steps plus those of the current one.
     int GetDone() const;
     bool IsFinished() const { return m_bFinished; }
+    // Index of the step running now (the count of finished steps).
+    std::size_t GetIndex() const { return m_nIndex; }
+    // In the send list the steps before this one only read the transmitter.
+    static constexpr std::size_t kFirstSendWrite = 2;
     // Runs one unit of the current step; false when the list has ended,
     // by failure or because every step has finished.
     bool ExecuteNext();
