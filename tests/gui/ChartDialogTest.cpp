@@ -93,14 +93,14 @@ TEST_F(ChartDialogTest, HoverShowsThreeValuesOfThePoint)
 } // namespace
 
 // Without a window manager that maximises (offscreen), the chart still opens
-// at 800 x 600 or the whole screen when that is smaller.
+// at 800 x 600 (with its frame) or the whole screen when that is smaller.
 TEST_F(ChartDialogTest, OpensReadableWithoutAWindowManager)
 {
     CKennlinieDlg opened(QStringLiteral("OK"));
     opened.SetAxisRange(1, 0.0, 200.0);
     QSize size;
     WhenModal<CKennlinieDlg>([&](CKennlinieDlg* d) {
-        size = d->size();
+        size = d->frameGeometry().size();
         d->accept();
     });
     opened.exec();

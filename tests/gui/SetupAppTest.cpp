@@ -171,6 +171,8 @@ TEST_F(AppFixture, AccessChoiceAfterTheSplash)
                     p.accept();
                 });
         });
+        if (c.entered && !c.runs)
+            m_ui.Answer(IDOK); // "Das Passwort ist falsch."
         if (!c.runs)
             m_ui.Answer(IDNO); // the new setup is not saved when the program ends
         m_app->EndSplash();

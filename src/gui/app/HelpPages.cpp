@@ -27,6 +27,8 @@ const std::vector<Entry>& Table()
         { "CKundLinFehlerDlg", "kundenlinearisierung.html" },
         { "CKundLinFuellenDlg", "kundenlinearisierung.html" },
         { "CKennlinieDlg", "kundenlinearisierung.html" },
+        { "CKundLinKoeffDlg", "kundenlinearisierung.html" },
+        { "CCompareDlg", "vergleichen.html" },
         { "CLibraryOpenDlg", "bibliothek.html" },
         { "CLibrarySaveDlg", "bibliothek.html" },
         { "CLibraryDirDlg", "bibliothek.html" },

@@ -220,7 +220,7 @@ TEST_F(TransferCancelTest, SendCancelledOnceWritingBeganAsksToSendAgain)
         CancellingInteraction ui;
         ui.cancelAfter = c.cancelAfter;
         ui.Answer(IDYES);
-        CServices s { profile, strings, ui, clock, "" };
+        CServices s { profile, strings, ui, clock, BuildProgramDir() };
         OrSetup_482_Doc sent { s };
         sent.OnNewDocument();
         CSetupProtokoll protocol(s, Factory());
