@@ -319,76 +319,78 @@ TEST_F(AppFixture, SplashAndAboutShowTheBrandOfTheConfiguredModule)
         QStringLiteral("RA-X K11 Petite"));
     EXPECT_EQ(m_app->Splash()->VersionLine(), QStringLiteral("Version 1.09 N"));
     EXPECT_TRUE(m_app->IsSecondBrand()) << "the about window follows it";
-    // Many later starts with files in quick succession, all at once against the
-    // running program: each ends with 0, every file opens, the first keeps going.
-    TEST_F(AppFixture, FiftySecondStartsInQuickSuccession)
-    {
-        constexpr int kStarts = 50;
-        const QString first = MakeSetupFile(QStringLiteral("s00.736"));
-        ASSERT_EQ(Start({ first }), -1);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        std::vector<std::unique_ptr<QProcess>> starts;
-        std::set<std::string> expected { first.toStdString() };
-        for (int i = 1; i <= kStarts; ++i) {
-            const QString file = Path(QStringLiteral("s%1.736").arg(i, 2, 10, QLatin1Char('0')));
-            ASSERT_TRUE(QFile::copy(first, file));
-            expected.insert(file.toStdString());
-            auto p = std::make_unique<QProcess>();
-            p->setProcessEnvironment(env);
-            p->start(QStringLiteral(K11_BIN_DIR "/k11setup"), { file });
-            starts.push_back(std::move(p));
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                return std::all_of(starts.begin(), starts.end(),
-                    [](const auto& p) { return p->state() == QProcess::NotRunning; });
-            },
-            240000));
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            EXPECT_EQ(starts[i]->exitStatus(), QProcess::NormalExit) << i + 1;
-            EXPECT_EQ(starts[i]->exitCode(), 0)
-                << i + 1 << ": " << starts[i]->readAllStandardError().toStdString();
-        }
-        EXPECT_TRUE(WaitFor([&] { return m_app->Core().Documents().size() == expected.size(); }, 60000));
-        std::set<std::string> open;
-        for (const std::string& path : OpenPaths(*m_app))
-            open.insert(path);
-        EXPECT_EQ(open, expected);
-        EXPECT_TRUE(m_app->Frame()->isVisible());
-        QLocalSocket probe;
-        probe.connectToServer(SingleInstance::ServerName());
-        EXPECT_TRUE(probe.waitForConnected(1000)) << "the first still listens";
-    }
+}
 
-    TEST_F(AppFixture, StaleSocketDoesNotBlockTheNextStart)
-    {
-        // A socket file nobody listens on, as a crashed run leaves it.
-        const QByteArray name = SingleInstance::ServerName().toLocal8Bit();
-        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr {};
-        addr.sun_family = AF_UNIX;
-        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", name.constData());
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        ::close(fd);
-        ASSERT_TRUE(QFile::exists(QString::fromLocal8Bit(name)));
-        ASSERT_EQ(Start({ MakeSetupFile(QStringLiteral("h.736")) }), -1);
-        QLocalSocket probe;
-        probe.connectToServer(SingleInstance::ServerName());
-        EXPECT_TRUE(probe.waitForConnected(1000)) << "the new run listens on it";
+// Many later starts with files in quick succession, all at once against the
+// running program: each ends with 0, every file opens, the first keeps going.
+TEST_F(AppFixture, FiftySecondStartsInQuickSuccession)
+{
+    constexpr int kStarts = 50;
+    const QString first = MakeSetupFile(QStringLiteral("s00.736"));
+    ASSERT_EQ(Start({ first }), -1);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    std::vector<std::unique_ptr<QProcess>> starts;
+    std::set<std::string> expected { first.toStdString() };
+    for (int i = 1; i <= kStarts; ++i) {
+        const QString file = Path(QStringLiteral("s%1.736").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(QFile::copy(first, file));
+        expected.insert(file.toStdString());
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(K11_BIN_DIR "/k11setup"), { file });
+        starts.push_back(std::move(p));
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return std::all_of(starts.begin(), starts.end(),
+                [](const auto& p) { return p->state() == QProcess::NotRunning; });
+        },
+        240000));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(starts[i]->exitStatus(), QProcess::NormalExit) << i + 1;
+        EXPECT_EQ(starts[i]->exitCode(), 0)
+            << i + 1 << ": " << starts[i]->readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(WaitFor([&] { return m_app->Core().Documents().size() == expected.size(); }, 60000));
+    std::set<std::string> open;
+    for (const std::string& path : OpenPaths(*m_app))
+        open.insert(path);
+    EXPECT_EQ(open, expected);
+    EXPECT_TRUE(m_app->Frame()->isVisible());
+    QLocalSocket probe;
+    probe.connectToServer(SingleInstance::ServerName());
+    EXPECT_TRUE(probe.waitForConnected(1000)) << "the first still listens";
+}
 
-    TEST_F(AppFixture, DropOfASetupFileOpensIt)
-    {
-        ASSERT_EQ(Start({ MakeSetupFile(QStringLiteral("i1.736")) }), -1);
-        const QString b = MakeSetupFile(QStringLiteral("i2.736"));
-        QMimeData mime;
-        mime.setUrls({ QUrl::fromLocalFile(b), QUrl::fromLocalFile(Path(QStringLiteral("notes.txt"))) });
-        EXPECT_TRUE(m_app->Frame()->HandleDrop(mime));
-        EXPECT_EQ(m_app->Core().Documents().size(), 2u);
-        QMimeData other;
-        other.setUrls({ QUrl::fromLocalFile(Path(QStringLiteral("notes.txt"))) });
-        EXPECT_FALSE(m_app->Frame()->HandleDrop(other));
-    }
+TEST_F(AppFixture, StaleSocketDoesNotBlockTheNextStart)
+{
+    // A socket file nobody listens on, as a crashed run leaves it.
+    const QByteArray name = SingleInstance::ServerName().toLocal8Bit();
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", name.constData());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::exists(QString::fromLocal8Bit(name)));
+    ASSERT_EQ(Start({ MakeSetupFile(QStringLiteral("h.736")) }), -1);
+    QLocalSocket probe;
+    probe.connectToServer(SingleInstance::ServerName());
+    EXPECT_TRUE(probe.waitForConnected(1000)) << "the new run listens on it";
+}
+
+TEST_F(AppFixture, DropOfASetupFileOpensIt)
+{
+    ASSERT_EQ(Start({ MakeSetupFile(QStringLiteral("i1.736")) }), -1);
+    const QString b = MakeSetupFile(QStringLiteral("i2.736"));
+    QMimeData mime;
+    mime.setUrls({ QUrl::fromLocalFile(b), QUrl::fromLocalFile(Path(QStringLiteral("notes.txt"))) });
+    EXPECT_TRUE(m_app->Frame()->HandleDrop(mime));
+    EXPECT_EQ(m_app->Core().Documents().size(), 2u);
+    QMimeData other;
+    other.setUrls({ QUrl::fromLocalFile(Path(QStringLiteral("notes.txt"))) });
+    EXPECT_FALSE(m_app->Frame()->HandleDrop(other));
+}
