@@ -330,3 +330,21 @@ TEST_F(AppCoreTest, ALeasedDocumentIsNeitherClosedNorQuitUnderItsHolder)
     EXPECT_FALSE(app.IsLeased(doc));
     EXPECT_TRUE(app.CloseDocument(doc));
 }
+
+// The port itself fails (the adapter pulled): the connection ends once its
+// session is over, and the next device command connects again.
+TEST_F(AppCoreTest, ALostLineEndsTheConnectionAndTheNextCommandConnectsAgain)
+{
+    ASSERT_TRUE(app.Connect(1));
+    {
+        auto session = app.OpenSession(CDeviceSession::Kind::kExclusive);
+        ASSERT_TRUE(session);
+        line->failWrite = true;
+        EXPECT_FALSE(session->WriteWord(7, 1));
+        EXPECT_TRUE(app.IsConnected());
+    }
+    EXPECT_FALSE(app.IsConnected());
+    line->failWrite = false;
+    EXPECT_TRUE(app.CheckConnection());
+    EXPECT_TRUE(app.IsConnected());
+}
