@@ -13,9 +13,9 @@
 #include "base/Installation.h"
 #include "base/ProfileKeys.h"
 #include "comm/CComPort.h"
-#include "comm/transfer/CStdEinstProfil.h"
 #include "model/CShortDate.h"
 #include "model/CStdEinstData.h"
+#include "model/CStdEinstProfil.h"
 #include "platform/SettingsProfile.h"
 
 namespace {
