@@ -1,5 +1,7 @@
 #include "BatchCommand.h"
 
+#include "base/JsonText.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -237,24 +239,6 @@ std::string LastMessage(const RowState& s)
         if (c == '\n' || c == '\r' || c == '\t')
             c = ' ';
     return Trim(m);
-}
-
-std::string JsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 } // namespace
