@@ -56,7 +56,10 @@ protected:
 
 TEST_P(SessionRulesTest, TheHolderOfTheLineAndOfTheDocumentDecides)
 {
-    const auto [owner, action] = GetParam();
+    // Plain variables: lambdas below capture them (clang 14 cannot capture
+    // structured bindings).
+    const Owner owner = std::get<0>(GetParam());
+    const auto action = std::get<1>(GetParam());
     SimProcess fresh;
     ASSERT_TRUE(fresh.Start(K11_BIN_DIR));
     ASSERT_TRUE(fresh.Stop());

@@ -30,7 +30,7 @@ struct LibraryDialogsTest : ::testing::Test {
     std::string Dir() const { return dir.path().toStdString(); }
     std::string File(const std::string& name) const { return Dir() + "/" + name; }
 
-    void Setup(const std::string& name, const std::string& tag, time_t mtime) const
+    void PutSetup(const std::string& name, const std::string& tag, time_t mtime) const
     {
         // Saved setups carry the tag padded with blanks.
         std::string padded = tag;
@@ -49,9 +49,9 @@ struct LibraryDialogsTest : ::testing::Test {
     // Three setups, a damaged one and a folder named like a setup.
     void Fill() const
     {
-        Setup("$$0000.736", "zulauf", 3000);
-        Setup("$$0001.736", "Abfluss", 1000);
-        Setup("$$0003.736", "KESSEL", 2000);
+        PutSetup("$$0000.736", "zulauf", 3000);
+        PutSetup("$$0001.736", "Abfluss", 1000);
+        PutSetup("$$0003.736", "KESSEL", 2000);
         std::ofstream(File("$$0004.736")) << "kurz";
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("$$0005.736")));
     }
@@ -166,7 +166,7 @@ TEST_F(LibraryDialogsTest, CommandsFollowAccessAndOpenTheChosenFileOfTheNewFolde
     EXPECT_TRUE(table.Execute(LibraryCommands::kLibraryDirectory));
     EXPECT_EQ(t.profile.GetString(prof::kSecLibrary, prof::kKeyDir), File("neu"));
 
-    Setup("neu/$$0007.736", "NEU", 1000);
+    PutSetup("neu/$$0007.736", "NEU", 1000);
     QString caption;
     WhenModal<CLibraryOpenDlg>([&caption](CLibraryOpenDlg* d) {
         caption = d->windowTitle();
@@ -179,8 +179,8 @@ TEST_F(LibraryDialogsTest, CommandsFollowAccessAndOpenTheChosenFileOfTheNewFolde
 
 TEST_F(LibraryDialogsTest, SaveProposesTheLowestFreeNumberAndNeverATakenName)
 {
-    Setup("$$0000.736", "A", 1000);
-    Setup("$$0002.736", "B", 1000);
+    PutSetup("$$0000.736", "A", 1000);
+    PutSetup("$$0002.736", "B", 1000);
     CLibrarySaveDlg proposal(t.env);
     EXPECT_EQ(proposal.GetProposedPath(), File("$$0001.736"));
     EXPECT_EQ(Control<QLabel>(&proposal, "c1608")->text().toStdString(), File("$$0001.736"));

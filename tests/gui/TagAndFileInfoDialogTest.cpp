@@ -129,7 +129,8 @@ TEST_F(TagAndFileInfoDialogTest, CancelLeavesFileBytesUnchanged)
             [](QDialog* d) { Control<QLineEdit>(d, "c1069")->setText(QStringLiteral("50")); } },
         { CEditCommands::kOutput, [](QDialog* d) { Control<QAbstractButton>(d, "c2107")->click(); } },
     };
-    for (const auto& [command, edit] : cases) {
+    for (const auto& [command, editing] : cases) {
+        const auto& edit = editing; // a lambda cannot capture a structured binding (clang 14)
         WhenModal<QDialog>([&](QDialog* d) {
             edit(d);
             d->reject();
