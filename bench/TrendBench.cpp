@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     chart->createDefaultAxes();
     QChartView view(chart);
 
-    QWidget& trendView = *trend.ChartView();
+    QWidget& trendView = *trend.ChartWidget();
     trendView.resize(size);
     view.resize(size);
     trendView.show();

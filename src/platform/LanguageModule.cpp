@@ -71,6 +71,14 @@ bool LanguageModule::Load(const std::string& programDir, std::string_view stored
     return true;
 }
 
+bool LanguageModule::IsLoadedFrom(const std::string& programDir, std::string_view storedName) const
+{
+    if (!m_loaded || storedName.empty() || storedName.find_first_of("/\\") != std::string_view::npos)
+        return false;
+    const std::string found = FindFile(programDir, ModuleFileName(storedName));
+    return !found.empty() && programDir + found == m_path;
+}
+
 void LanguageModule::Unload()
 {
     if (m_loaded)

@@ -30,6 +30,8 @@ public:
     // string table, and names with a path separator.
     bool Load(const std::string& programDir, std::string_view storedName);
     void Unload();
+    // True when storedName names the module loaded now.
+    bool IsLoadedFrom(const std::string& programDir, std::string_view storedName) const;
     bool IsLoaded() const { return m_loaded; }
     // The file looked for by the last Load (for messages), or the loaded file.
     const std::string& Path() const { return m_path; }

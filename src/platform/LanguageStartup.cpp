@@ -39,13 +39,16 @@ bool LanguageStartup::Run(const std::string& programDir, Interaction& ui, Langua
 
     InitProfileDefaults(*m_profile, GetDataDir(programDir, m_location.profileName));
 
+    // The configured module; not read again when it is the first one.
     std::string name = m_profile->GetString(prof::kSecLanguage, prof::kKeyDll);
-    if (!module.Load(programDir, name)) {
-        strings.Clear();
-        ui.AppMessageBox("Could not find " + module.Path(), MB_OK | MB_ICONSTOP);
-        return false;
+    if (!module.IsLoadedFrom(programDir, name)) {
+        if (!module.Load(programDir, name)) {
+            strings.Clear();
+            ui.AppMessageBox("Could not find " + module.Path(), MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        module.FillStrings(strings);
     }
-    module.FillStrings(strings);
 
     SystemClock clock;
     CServices services { *m_profile, strings, ui, clock, programDir };

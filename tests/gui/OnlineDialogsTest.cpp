@@ -375,6 +375,29 @@ TEST_F(OnlineDialogsTest, ServiceDialogCheckAndCancelRestoreEverything)
     EXPECT_FALSE(dlg.ButtonById(CServiceDlg::kOutputAdjust)->isEnabled());
 }
 
+TEST_F(OnlineDialogsTest, ServiceAdjustOutOfLimitsShowsItsCaptionAndKeepsTheOldValue)
+{
+    const auto base = Baseline();
+    Connect();
+    CServiceDlg dlg(services, Exclusive());
+    ASSERT_TRUE(dlg.Start());
+    dlg.SetOutputPoint(1);
+    // 23 mA measured at the 20 mA point: the new value would leave the
+    // limits, the message says so under its own caption.
+    QTimer::singleShot(0, [&] {
+        auto* prompt = qobject_cast<CValuePromptDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(prompt, nullptr);
+        prompt->Field()->setText(QStringLiteral("23"));
+        prompt->accept();
+    });
+    dlg.ButtonById(CServiceDlg::kOutputAdjust)->click();
+    EXPECT_FALSE(dlg.IsRunning());
+    ASSERT_TRUE(Shown(21705));
+    EXPECT_EQ(ui.Messages().back().caption, services.LoadResString(21706));
+    dlg.reject();
+    EXPECT_EQ(Configuration(), base);
+}
+
 TEST_F(OnlineDialogsTest, LiveReadingFailureNamesItsReadingInTheCaption)
 {
     for (auto [text, caption] : { std::pair { 21737u, 21738u }, { 21739u, 21740u } }) {

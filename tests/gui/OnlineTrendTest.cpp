@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QLineSeries>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +76,7 @@ TEST_F(OnlineTrendTest, ReadingsFeedTrendStatisticsCurrentAndLogWithoutExchanges
     EXPECT_EQ(sim.ReceivedFrames().size() - before, 2u);
     dlg.OnTick();
     EXPECT_EQ(trend.Series().Count(), 2u);
-    EXPECT_EQ(trend.Line()->count(), 2);
+    EXPECT_EQ(trend.PointCount(), 2);
     EXPECT_EQ(trend.StatisticsText().toStdString(),
         "Minimum: 42.5 \u00b0C   Maximum: 42.5 \u00b0C   Mittelwert: 42.50 \u00b0C");
     // The simulator's range (word 17, 18) gives the current for 42.5.
@@ -90,11 +89,11 @@ TEST_F(OnlineTrendTest, ReadingsFeedTrendStatisticsCurrentAndLogWithoutExchanges
     trend.PauseButton()->click();
     EXPECT_EQ(trend.PauseButton()->text(), QStringLiteral("&Weiter"));
     dlg.OnTick();
-    EXPECT_EQ(trend.Line()->count(), 2);
+    EXPECT_EQ(trend.PointCount(), 2);
     EXPECT_EQ(trend.Series().Record().size(), 3u);
     trend.PauseButton()->click();
     trend.ResetButton()->click();
-    EXPECT_EQ(trend.Line()->count(), 0);
+    EXPECT_EQ(trend.PointCount(), 0);
     EXPECT_EQ(trend.Series().Count(), 0u);
 
     // The log gets the readings so far, then every further one.
@@ -109,7 +108,7 @@ TEST_F(OnlineTrendTest, ReadingsFeedTrendStatisticsCurrentAndLogWithoutExchanges
     EXPECT_NE(
         lines[4].find(";42.5;\u00b0C;" + std::string(current) + ";Messwert in Ordnung"), std::string::npos)
         << lines[4];
-    EXPECT_EQ(trend.Line()->count(), 1);
+    EXPECT_EQ(trend.PointCount(), 1);
 
     // A target that is no regular file is refused with the reason.
     fs::create_directory(dir / "folder");

@@ -2,7 +2,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocalSocket>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QProcess>
@@ -360,9 +359,7 @@ TEST_F(AppFixture, FiftySecondStartsInQuickSuccession)
         open.insert(path);
     EXPECT_EQ(open, expected);
     EXPECT_TRUE(m_app->Frame()->isVisible());
-    QLocalSocket probe;
-    probe.connectToServer(SingleInstance::ServerName());
-    EXPECT_TRUE(probe.waitForConnected(1000)) << "the first still listens";
+    EXPECT_TRUE(SingleInstance::IsRunning()) << "the first still listens";
 }
 
 TEST_F(AppFixture, StaleSocketDoesNotBlockTheNextStart)
@@ -377,9 +374,7 @@ TEST_F(AppFixture, StaleSocketDoesNotBlockTheNextStart)
     ::close(fd);
     ASSERT_TRUE(QFile::exists(QString::fromLocal8Bit(name)));
     ASSERT_EQ(Start({ MakeSetupFile(QStringLiteral("h.736")) }), -1);
-    QLocalSocket probe;
-    probe.connectToServer(SingleInstance::ServerName());
-    EXPECT_TRUE(probe.waitForConnected(1000)) << "the new run listens on it";
+    EXPECT_TRUE(SingleInstance::IsRunning()) << "the new run listens on it";
 }
 
 TEST_F(AppFixture, DropOfASetupFileOpensIt)

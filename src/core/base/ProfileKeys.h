@@ -13,6 +13,9 @@ inline constexpr const char* kKeyProgramStyle = "ProgramStyle";
 inline constexpr const char* kKeyLastVisited = "LastVisited";
 inline constexpr const char* kKeyWindowPos = "WindowPos";
 inline constexpr const char* kKeyShowCmd = "ShowCmd";
+// text, the program printer's paper in 0.01 inch as the last run found it:
+// "width height offsetX offsetY printWidth printHeight"
+inline constexpr const char* kKeyPrinterPaper = "PrinterPaper";
 inline constexpr const char* kKeyShortDate = "ShortDate"; // text, overrides the locale's short date format
 
 inline constexpr const char* kSecLanguage = "Landessprache";

@@ -16,6 +16,8 @@ struct CRepPaper {
     int offsetY = 0;
     int printWidth = 827;
     int printHeight = 1169;
+
+    bool operator==(const CRepPaper&) const = default;
 };
 
 // Values of the page frame's footer, taken from the document's file information.

@@ -29,7 +29,8 @@ constexpr unsigned kIdToolbar = 59392;
 constexpr unsigned kIdStatusBar = 59393;
 } // namespace
 
-CMainFrame::CMainFrame(const LanguageModule& module, CServices& services, QWidget* parent)
+CMainFrame::CMainFrame(
+    const LanguageModule& module, CServices& services, QWidget* parent, unsigned firstResource)
     : QMainWindow(parent)
     , m_module(module)
     , m_services(services)
@@ -83,13 +84,15 @@ CMainFrame::CMainFrame(const LanguageModule& module, CServices& services, QWidge
         kIdStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
         [this](CommandState& s) { s.checked = statusBar()->isVisible(); });
 
-    SetNoDocumentUI();
+    ShowResource(firstResource);
 }
 
 CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::ShowResource(unsigned id)
 {
+    if (id == m_menuResource)
+        return;
     m_menuResource = id;
     m_windowList.clear();
     m_actions->BuildMenu(id, *menuBar());

@@ -26,7 +26,10 @@ public:
     static constexpr unsigned kNoDocumentResource = 1004;
     static constexpr unsigned kDocumentResource = 1003;
 
-    CMainFrame(const LanguageModule& module, CServices& services, QWidget* parent = nullptr);
+    // firstResource: the menus and toolbar built first; a start that opens a
+    // document at once builds the document state's only.
+    CMainFrame(const LanguageModule& module, CServices& services, QWidget* parent = nullptr,
+        unsigned firstResource = kNoDocumentResource);
     ~CMainFrame() override;
 
     CommandTable& Commands() { return m_commands; }
@@ -37,7 +40,8 @@ public:
     // Resource id of the menu and toolbar shown now.
     unsigned MenuResource() const { return m_menuResource; }
 
-    // Menu, toolbar and keys of the no-document state.
+    // Menu, toolbar and keys of the no-document state (nothing is built
+    // again when they are shown already).
     void SetNoDocumentUI();
     // Menu, toolbar and keys of the document state.
     void SetDocumentToolbar();

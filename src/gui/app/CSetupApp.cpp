@@ -161,7 +161,11 @@ int CSetupApp::Start(const QStringList& args)
 
     m_showCmd = m_showCmdStored = m_profile->GetInt(prof::kSecSettings, prof::kKeyShowCmd, 3);
 
-    m_frame = std::make_unique<CMainFrame>(*m_module, *m_services);
+    // An interactive start opens a document at once (the file or a new one):
+    // its menus are the first and only ones built.
+    const bool documentFirst = !m_core->IsAutomated() && !options.IsRegistration();
+    m_frame = std::make_unique<CMainFrame>(*m_module, *m_services, nullptr,
+        documentFirst ? CMainFrame::kDocumentResource : CMainFrame::kNoDocumentResource);
     m_qtUi->SetParent(m_frame.get());
     // Dialogs and document windows show the program's icon as well.
     QApplication::setWindowIcon(m_frame->windowIcon());
@@ -833,6 +837,15 @@ void CSetupApp::OnProgramSettings()
 
 QString CSetupApp::HelpFile() const
 {
+    // Looked up once per name: the command update asks at every turn.
+    const std::string setting = m_profile->GetString(prof::kSecLanguage, prof::kKeyHelp, "");
+    if (!m_helpFound || m_helpFound->first != setting)
+        m_helpFound = std::make_pair(setting, FindHelpFile());
+    return m_helpFound->second;
+}
+
+QString CSetupApp::FindHelpFile() const
+{
     // "Landessprache"/"Hilfe" names the help of the chosen language; it is
     // found as named, with ".html" or ".pdf" for its extension, or as a
     // folder of its base name holding the manual, in any letter case.
@@ -861,6 +874,7 @@ QString CSetupApp::HelpFile() const
 
 void CSetupApp::ShowHelp(const QWidget* widget)
 {
+    m_helpFound.reset(); // the user asks: look again
     const QString file = HelpFile();
     if (file.isEmpty())
         return;

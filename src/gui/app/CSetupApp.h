@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ public:
     // The help file of the chosen language in the program directory, empty
     // when there is none: a file as named, with ".html" or ".pdf" for its
     // extension, or a manual folder of its base name (its index.html).
+    // Looked up once per setting; again when the user asks for help.
     QString HelpFile() const;
     // Opens the manual's page for widget (the contents for null).
     void ShowHelp(const QWidget* widget);
@@ -113,6 +115,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString FindHelpFile() const;
     // CAppObserver
     void OnDocumentAdded(OrSetup_482_Doc& doc) override;
     void OnDocumentClosing(OrSetup_482_Doc& doc) override;
@@ -173,6 +176,8 @@ private:
     QPointer<QDialog> m_connectDlg;
     QPointer<QLabel> m_connectText;
     bool m_secondBrand = false;
+    // The help setting and the file it was found as.
+    mutable std::optional<std::pair<std::string, QString>> m_helpFound;
     int m_showCmd = 3;
     int m_showCmdStored = 3;
     bool m_started = false;

@@ -33,7 +33,7 @@ const std::vector<Entry>& Table()
         { "CLibrarySaveDlg", "bibliothek.html" },
         { "CLibraryDirDlg", "bibliothek.html" },
         { "QPrintDialog", "drucken.html" },
-        { "QPageSetupDialog", "drucken.html" },
+        { "CPrintSetupDlg", "drucken.html" },
         { "QPrintPreviewDialog", "drucken.html" },
         { "CStdEinstDlg", "einstellungen.html" },
         { "ConnectDlg", "verbinden.html" },

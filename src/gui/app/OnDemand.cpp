@@ -42,10 +42,23 @@ void SetDirectory(const QString& dir)
     Directory() = dir;
 }
 
+namespace {
+bool g_tried = false;
+Module* g_module = nullptr;
+} // namespace
+
 Module* Load()
 {
-    static Module* const module = LoadLibrary();
-    return module;
+    if (!g_tried) {
+        g_tried = true;
+        g_module = LoadLibrary();
+    }
+    return g_module;
+}
+
+Module* Loaded()
+{
+    return g_module;
 }
 
 } // namespace ondemand

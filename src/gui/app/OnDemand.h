@@ -4,11 +4,12 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPageLayout;
 class QWidget;
 
 // The parts of the desktop program that its first window does not need live
 // in the library libk11ondemand.so (the characteristic chart on Qt Charts,
-// printing on Qt PrintSupport), loaded from the program directory on first
+// the online trend, printing on Qt PrintSupport), loaded from the program directory on first
 // use, so that a start does not load and relocate those libraries and what
 // they pull in. k11gui sees them only through these interfaces.
 namespace ondemand {
@@ -29,6 +30,22 @@ public:
     virtual int Exec() = 0;
 };
 
+// The online window's trend: a line over a time axis (milliseconds since
+// the epoch, shown as a time of day) and a value axis.
+class TrendChart {
+public:
+    virtual ~TrendChart() = default;
+    virtual void Append(qint64 msecs, double value) = 0;
+    virtual void RemoveFirst(int count) = 0;
+    virtual int Count() const = 0;
+    virtual void Clear() = 0;
+    virtual void SetTimeRange(qint64 fromMsecs, qint64 toMsecs) = 0;
+    // The value axis from lo to hi, widened to round steps.
+    virtual void SetValueRange(double lo, double hi) = 0;
+    // The chart widget, a child of the parent it was made for.
+    virtual QWidget* Widget() = 0;
+};
+
 // What printing puts on a printer's pages: a view's report.
 class PrintJob {
 public:
@@ -44,12 +61,19 @@ public:
 class Module {
 public:
     virtual std::unique_ptr<ChartDialog> CreateChart(const QString& okText, QWidget* parent) = 0;
+    // The trend's chart as a child widget of parent; the object lives as
+    // long as the widget.
+    virtual TrendChart* CreateTrend(QWidget* parent) = 0;
     // The print dialog, then the chosen pages; false when cancelled or failed.
     virtual bool Print(PrintJob& job, QWidget* parent) = 0;
     // The print preview of every page.
     virtual void Preview(PrintJob& job, QWidget* parent) = 0;
-    // Page setup of the program's printer; true when accepted.
+    // Printer set-up (printer, paper, orientation) of the program's
+    // printer; true when accepted.
     virtual bool PageSetup(QWidget* parent) = 0;
+    // The page layout of the program's printer: the default printer's paper
+    // until the set-up chooses another.
+    virtual QPageLayout PrinterLayout() = 0;
 
 protected:
     ~Module() = default;
@@ -60,6 +84,9 @@ void SetDirectory(const QString& dir);
 // The library's object, loaded on the first call; null (with a warning on
 // stderr) when the library cannot be loaded.
 Module* Load();
+// The library's object when it is loaded already, else null (nothing is
+// loaded).
+Module* Loaded();
 
 } // namespace ondemand
 

@@ -4,13 +4,13 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
-
 // One running program per user: the first start listens on a local socket
 // named after the main window class and the user; a later start hands its
 // request (a file to open, or only "come to the front") to it and ends.
-// The socket lies in $XDG_RUNTIME_DIR (else the temporary folder) and only
-// the user may connect. A socket left by a crashed run is removed.
+// The socket lies in $XDG_RUNTIME_DIR (else the temporary folder), only the
+// user may open it, and a connection from another user is refused. A socket
+// left by a crashed run is removed. Plain AF_UNIX sockets with a socket
+// notifier: the start does not load a network library for this.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +43,8 @@ signals:
     void Activate(const QString& filePath);
 
 private:
-    void OnNewConnection();
+    class Server;
+    void OnRequest(const QByteArray& line);
 
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<Server> m_server;
 };

@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -7,10 +6,13 @@
 
 #include "app/OnDemand.h"
 #include "ondemand/CKennlinieDlg.h"
+#include "ondemand/CPrintSetupDlg.h"
+#include "ondemand/CTrendChart.h"
 
 namespace {
 
-// The program's printer settings: made on first use, gone with the application.
+// The program's printer: the default printer, made on first use, gone with
+// the application.
 QPrinter* g_printer = nullptr;
 
 QPrinter& Printer()
@@ -31,6 +33,8 @@ public:
     {
         return std::make_unique<CKennlinieDlg>(okText, parent);
     }
+
+    ondemand::TrendChart* CreateTrend(QWidget* parent) override { return new CTrendChart(parent); }
 
     bool Print(ondemand::PrintJob& job, QWidget* parent) override
     {
@@ -56,9 +60,11 @@ public:
 
     bool PageSetup(QWidget* parent) override
     {
-        QPageSetupDialog dialog(&Printer(), parent);
+        CPrintSetupDlg dialog(Printer(), parent);
         return dialog.exec() == QDialog::Accepted;
     }
+
+    QPageLayout PrinterLayout() override { return Printer().pageLayout(); }
 };
 
 } // namespace

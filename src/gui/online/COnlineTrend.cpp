@@ -1,19 +1,14 @@
 #include "online/COnlineTrend.h"
 
-#include <QChart>
-#include <QChartView>
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
+#include "app/OnDemand.h"
 #include "base/ProfileKeys.h"
 #include "base/SafeFile.h"
 #include "online/COnlineMessung.h"
@@ -47,14 +42,6 @@ qint64 Msecs(const OnlineSample& s)
 }
 } // namespace
 
-void COnlineTrend::StyleChart(QChart& chart)
-{
-    chart.legend()->hide();
-    chart.setAnimationOptions(QChart::NoAnimation);
-    chart.setMargins(QMargins(4, 4, 4, 4));
-    chart.setBackgroundRoundness(0);
-}
-
 COnlineTrend::COnlineTrend(CServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
@@ -62,22 +49,15 @@ COnlineTrend::COnlineTrend(CServices& services, QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    auto* chart = new QChart;
-    StyleChart(*chart);
-    m_line = new QLineSeries(chart);
-    chart->addSeries(m_line);
-    m_axisX = new QDateTimeAxis(chart);
-    m_axisX->setFormat(QStringLiteral("HH:mm:ss"));
-    m_axisX->setTickCount(6);
-    m_axisY = new QValueAxis(chart);
-    m_axisY->setLabelFormat(QStringLiteral("%.1f"));
-    chart->addAxis(m_axisX, Qt::AlignBottom);
-    chart->addAxis(m_axisY, Qt::AlignLeft);
-    m_line->attachAxis(m_axisX);
-    m_line->attachAxis(m_axisY);
-    m_view = new QChartView(chart, this);
-    m_view->setObjectName(QStringLiteral("trend"));
-    m_view->setMinimumSize(480, 220);
+    QWidget* view = nullptr;
+    if (ondemand::Module* module = ondemand::Load()) {
+        m_chart = module->CreateTrend(this);
+        view = m_chart->Widget();
+    } else {
+        view = new QWidget(this);
+    }
+    view->setObjectName(QStringLiteral("trend"));
+    view->setMinimumSize(480, 220);
 
     // The current right below the value's status and range lines.
     m_current = new QLabel(this);
@@ -85,7 +65,7 @@ COnlineTrend::COnlineTrend(CServices& services, QWidget* parent)
     m_statistics = new QLabel(this);
     m_statistics->setObjectName(QStringLiteral("statistics"));
     grid->addWidget(m_current, 0, 0, 1, 2);
-    grid->addWidget(m_view, 1, 0, 1, 2);
+    grid->addWidget(view, 1, 0, 1, 2);
     grid->addWidget(m_statistics, 2, 0, 1, 2);
 
     auto* row = new QHBoxLayout;
@@ -131,11 +111,13 @@ void COnlineTrend::Add(const OnlineSample& sample, const QString& unit)
         return;
     // Only the newest point is added and the ones that left the ten minutes
     // removed; the series is never rebuilt.
-    m_line->append(static_cast<qreal>(Msecs(sample)), sample.value);
-    const int drop = m_line->count() - static_cast<int>(m_series.Trend().size());
-    if (drop > 0)
-        m_line->removePoints(0, drop);
-    Redraw();
+    if (m_chart) {
+        m_chart->Append(Msecs(sample), sample.value);
+        const int drop = m_chart->Count() - static_cast<int>(m_series.Trend().size());
+        if (drop > 0)
+            m_chart->RemoveFirst(drop);
+        Redraw();
+    }
     ShowStatistics();
 }
 
@@ -143,13 +125,12 @@ void COnlineTrend::Redraw()
 {
     const auto& trend = m_series.Trend();
     if (trend.empty()) {
-        m_line->clear();
+        m_chart->Clear();
         return;
     }
     const qint64 last = Msecs(trend.back());
     // A fixed ten-minute window that moves with the newest reading.
-    m_axisX->setRange(
-        QDateTime::fromMSecsSinceEpoch(last - COnlineSeries::kTrendMs), QDateTime::fromMSecsSinceEpoch(last));
+    m_chart->SetTimeRange(last - COnlineSeries::kTrendMs, last);
     double lo = m_series.Min(), hi = m_series.Max();
     for (const OnlineSample& s : trend) {
         lo = std::min(lo, s.value);
@@ -161,8 +142,7 @@ void COnlineTrend::Redraw()
     if (lo != m_yLo || hi != m_yHi) {
         m_yLo = lo;
         m_yHi = hi;
-        m_axisY->setRange(lo, hi);
-        m_axisY->applyNiceNumbers();
+        m_chart->SetValueRange(lo, hi);
     }
 }
 
@@ -177,7 +157,8 @@ void COnlineTrend::Reset()
 {
     m_series.Reset();
     m_yLo = m_yHi = 0.0;
-    m_line->clear();
+    if (m_chart)
+        m_chart->Clear();
     ShowStatistics();
 }
 
@@ -194,6 +175,16 @@ void COnlineTrend::ShowStatistics()
         + unit + Txt(m_services, IDS_MAXIMUM) + QStringLiteral(" ") + Number(m_series.Max(), 1) + unit
         + Txt(m_services, IDS_MEAN) + QStringLiteral(" ") + Number(m_series.Mean(), 2) + QStringLiteral(" ")
         + m_unit);
+}
+
+QWidget* COnlineTrend::ChartWidget() const
+{
+    return m_chart ? m_chart->Widget() : nullptr;
+}
+
+int COnlineTrend::PointCount() const
+{
+    return m_chart ? m_chart->Count() : 0;
 }
 
 QString COnlineTrend::CurrentText() const

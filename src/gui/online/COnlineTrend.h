@@ -6,20 +6,19 @@
 #include "online/COnlineSeries.h"
 
 class COnlineMessung;
-class QChart;
-class QChartView;
-class QDateTimeAxis;
 class QLabel;
-class QLineSeries;
 class QPushButton;
-class QValueAxis;
 struct CServices;
+namespace ondemand {
+class TrendChart;
+}
 
 // The lower part of the online measurement window: the trend of the last ten
 // minutes, the output current beside the value, minimum, maximum and mean
 // since the start (or the last reset), pause and reset, and the log file.
 // It only takes the readings the window makes; it never talks to the
-// transmitter itself.
+// transmitter itself. The chart comes from the on-demand library; without
+// it the figures and the log still work.
 class COnlineTrend : public QWidget {
     Q_OBJECT
 public:
@@ -37,17 +36,16 @@ public:
     bool StartLog(const QString& path);
 
     const COnlineSeries& Series() const { return m_series; }
-    QChartView* ChartView() const { return m_view; }
-    QLineSeries* Line() const { return m_line; }
+    // The chart's widget and its number of points (null and 0 without the
+    // on-demand library).
+    QWidget* ChartWidget() const;
+    int PointCount() const;
     QString CurrentText() const;
     QString StatisticsText() const;
     QPushButton* PauseButton() const { return m_pause; }
     QPushButton* ResetButton() const { return m_reset; }
     QPushButton* SaveButton() const { return m_save; }
     bool IsLogging() const;
-
-    // The chart's look, shared with the repaint benchmark.
-    static void StyleChart(QChart& chart);
 
 private:
     void OnSave();
@@ -58,10 +56,7 @@ private:
     COnlineSeries m_series;
     std::unique_ptr<COnlineCsv> m_log;
     QString m_unit;
-    QChartView* m_view;
-    QLineSeries* m_line;
-    QDateTimeAxis* m_axisX;
-    QValueAxis* m_axisY;
+    ondemand::TrendChart* m_chart = nullptr;
     QLabel* m_current;
     QLabel* m_statistics;
     QPushButton* m_pause;

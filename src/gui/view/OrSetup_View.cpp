@@ -5,15 +5,19 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/OnDemand.h"
 #include "base/Interaction.h"
+#include "base/Profile.h"
+#include "base/ProfileKeys.h"
 #include "base/Services.h"
 #include "model/CDateiInfo.h"
 #include "model/COrvaObj.h"
@@ -62,7 +66,7 @@ OrSetup_View::OrSetup_View(CServices& services, OrSetup_482_Doc& document, QWidg
     , m_services(services)
     , m_document(document)
     , m_report(services, document)
-    , m_page(m_fonts)
+    , m_page(m_fonts, PrinterPaper(services))
     , m_pages(m_report, m_page, m_fonts)
 {
     OrSetup_ViewAccessible::Install();
@@ -518,8 +522,35 @@ void OrSetup_View::OnFilePrintPreview()
 void OrSetup_View::OnFilePrintSetup()
 {
     ondemand::Module* module = ondemand::Load();
-    if (module && module->PageSetup(this)) {
-        m_pages.Reset();
-        UpdateScrollSizes();
-    }
+    if (module && module->PageSetup(this))
+        SetPrinterPaper(CReportPrinter::PaperOf(module->PrinterLayout()));
+}
+
+CRepPaper OrSetup_View::PrinterPaper(CServices& services)
+{
+    if (ondemand::Module* module = ondemand::Loaded())
+        return CReportPrinter::PaperOf(module->PrinterLayout());
+    CRepPaper kept;
+    const std::string text = services.profile.GetString(prof::kSecSettings, prof::kKeyPrinterPaper, "");
+    if (std::sscanf(text.c_str(), "%d %d %d %d %d %d", &kept.width, &kept.height, &kept.offsetX,
+            &kept.offsetY, &kept.printWidth, &kept.printHeight)
+            == 6
+        && kept.width > 0 && kept.height > 0 && kept.printWidth > 0 && kept.printHeight > 0)
+        return kept;
+    return {};
+}
+
+void OrSetup_View::SetPrinterPaper(const CRepPaper& paper)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %d %d %d %d %d", paper.width, paper.height, paper.offsetX,
+        paper.offsetY, paper.printWidth, paper.printHeight);
+    if (m_services.profile.GetString(prof::kSecSettings, prof::kKeyPrinterPaper, "") != text)
+        m_services.profile.WriteString(prof::kSecSettings, prof::kKeyPrinterPaper, text);
+    if (m_page.GetPaper() == paper)
+        return;
+    m_page.SetPaper(paper);
+    m_pages.Reset();
+    UpdateScrollSizes();
+    viewport()->update();
 }

@@ -112,6 +112,15 @@ public:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
+    // The program printer's paper for the page layout on screen: the
+    // printer's own once the on-demand library is loaded, else as the
+    // settings keep it from the last time the printer was asked (A4 when
+    // they hold none).
+    static CRepPaper PrinterPaper(CServices& services);
+    // Takes the program printer's paper (printer set-up, the printer asked
+    // after the start) and keeps it in the settings; lays the pages out
+    // again when it differs.
+    void SetPrinterPaper(const CRepPaper& paper);
     // Lays the report out on the device's pages; the number of pages.
     int PreparePrint(QPagedPaintDevice& device);
     // Prints through the report printer on device (pages from..to, 0 = all).

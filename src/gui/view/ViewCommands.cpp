@@ -2,11 +2,14 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageLayout>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/CSetupAppCore.h"
 #include "app/CommandTable.h"
 #include "app/OnDemand.h"
+#include "print/CReportPrinter.h"
 #include "view/OrSetup_View.h"
 
 namespace {
@@ -17,6 +20,33 @@ OrSetup_View* ActiveView(const QMdiArea* area)
 {
     QMdiSubWindow* window = area ? area->activeSubWindow() : nullptr;
     return window ? qobject_cast<OrSetup_View*>(window->widget()) : nullptr;
+}
+
+// The program printer's paper on every open view.
+void ApplyPrinterPaper(const QMdiArea* area, ondemand::Module& module)
+{
+    if (!area)
+        return;
+    const CRepPaper paper = CReportPrinter::PaperOf(module.PrinterLayout());
+    for (QMdiSubWindow* window : area->subWindowList()) {
+        if (auto* view = qobject_cast<OrSetup_View*>(window->widget()))
+            view->SetPrinterPaper(paper);
+    }
+}
+// The screen's page layout starts on the paper the settings keep; the
+// default printer is asked a moment after the first view is up, so that a
+// start does not load the printing libraries before its first paint.
+void AskPrinterLater(QMdiArea& area)
+{
+    constexpr const char* kAsked = "k11PrinterAsked";
+    if (ondemand::Loaded() || area.property(kAsked).toBool())
+        return;
+    area.setProperty(kAsked, true);
+    QPointer<QMdiArea> mdi(&area);
+    QTimer::singleShot(ViewCommands::kAskPrinterMs, &area, [mdi] {
+        if (ondemand::Module* module = ondemand::Load())
+            ApplyPrinterPaper(mdi, *module);
+    });
 }
 } // namespace
 
@@ -46,24 +76,28 @@ void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageM
             }
         },
         update);
-    // Print setup works without a document: the program's printer is set up.
+    // Print setup works without a document: the program's printer is set up,
+    // and every view lays its pages out on the chosen paper.
     table.Register(kPrintSetup, [mdi] {
-        if (OrSetup_View* view = ActiveView(mdi)) {
-            view->OnFilePrintSetup();
-            return;
-        }
-        if (ondemand::Module* module = ondemand::Load())
-            module->PageSetup(mdi ? mdi->window() : nullptr);
+        ondemand::Module* module = ondemand::Load();
+        QWidget* parent = ActiveView(mdi);
+        if (!parent && mdi)
+            parent = mdi->window();
+        if (module && module->PageSetup(parent))
+            ApplyPrinterPaper(mdi, *module);
     });
 
     CommandTable* commands = &table;
-    QObject::connect(&area, &QMdiArea::subWindowActivated, &area, [commands, module](QMdiSubWindow* w) {
-        auto* view = w ? qobject_cast<OrSetup_View*>(w->widget()) : nullptr;
-        if (!view || view->property(kRouted).toBool())
-            return;
-        view->setProperty(kRouted, true);
-        view->SetLanguageModule(module);
-        QObject::connect(view, &OrSetup_View::commandRequested, view,
-            [commands](unsigned command) { commands->Execute(command); });
-    });
+    QMdiArea* areaPtr = &area;
+    QObject::connect(
+        &area, &QMdiArea::subWindowActivated, &area, [commands, module, areaPtr](QMdiSubWindow* w) {
+            auto* view = w ? qobject_cast<OrSetup_View*>(w->widget()) : nullptr;
+            if (!view || view->property(kRouted).toBool())
+                return;
+            AskPrinterLater(*areaPtr);
+            view->setProperty(kRouted, true);
+            view->SetLanguageModule(module);
+            QObject::connect(view, &OrSetup_View::commandRequested, view,
+                [commands](unsigned command) { commands->Execute(command); });
+        });
 }

@@ -2,27 +2,33 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRadioButton>
 #include <QScrollBar>
 
 #include "../DialogTestEnv.h"
 #include "ViewTestEnv.h"
+#include "WaitUntil.h"
 #include "app/CommandTable.h"
+#include "app/OnDemand.h"
+#include "base/ProfileKeys.h"
 #include "model/CDateiInfo.h"
 #include "model/CEingangData.h"
 #include "model/CKonfigParamData.h"
 #include "model/CKundLinData.h"
 #include "model/CKundLinMani.h"
 #include "model/CProgrammVersion.h"
+#include "ondemand/CPrintSetupDlg.h"
 #include "print/CQtRepFonts.h"
+#include "print/CReportPrinter.h"
 #include "report/COrvaDrawObj.h"
 #include "report/CSetupDrawObj.h"
 #include "view/ViewCommands.h"
@@ -178,12 +184,26 @@ TEST_F(ViewTest, ActiveViewRoutesItsDoubleClickAndPrintCommandsThroughTheTable)
     EXPECT_EQ(run, (std::vector<unsigned> { CSetupDrawObj::kCmdCustomerTable }));
 }
 
-TEST_F(ViewTest, PreviewAndPageSetupOpenOnTheProgramsOnePrinter)
+// Chooses paper and orientation in the printer set-up and accepts.
+void ChoosePaper(CPrintSetupDlg& setup, QPageSize::PageSizeId id, bool landscape)
+{
+    QComboBox* paper = setup.PaperBox();
+    for (int i = 0; i < paper->count(); ++i) {
+        if (paper->itemData(i).value<QPageSize>().id() == id)
+            paper->setCurrentIndex(i);
+    }
+    (landscape ? setup.Landscape() : setup.Portrait())->setChecked(true);
+    setup.accept();
+}
+
+TEST_F(ViewTest, PrinterSetUpChoosesThePaperOfThePreviewAndOfEveryView)
 {
     QMdiArea area;
     CommandTable table;
     ViewCommands::Register(table, area, nullptr);
     auto* view = new OrSetup_View(env.services, a.doc);
+    auto* other = new OrSetup_View(env.services, b.doc);
+    area.addSubWindow(other)->show();
     QMdiSubWindow* window = area.addSubWindow(view);
     area.show();
     window->show();
@@ -200,16 +220,82 @@ TEST_F(ViewTest, PreviewAndPageSetupOpenOnTheProgramsOnePrinter)
         preview->reject();
     });
     EXPECT_TRUE(table.Execute(ViewCommands::kPrintPreview));
-    EXPECT_NE(previewed, nullptr);
+    ASSERT_NE(previewed, nullptr);
     EXPECT_GE(pages, 1) << "the preview shows the view's pages";
 
-    QPrinter* setUp = nullptr;
-    WhenModal<QPageSetupDialog>([&](QPageSetupDialog* setup) {
-        setUp = setup->printer();
-        setup->reject();
+    // The set-up offers a printer (or says there is none) and the paper.
+    bool offered = false;
+    WhenModal<CPrintSetupDlg>([&](CPrintSetupDlg* setup) {
+        offered = setup->PrinterBox()->count() > 0 && setup->PaperBox()->count() > 0;
+        ChoosePaper(*setup, QPageSize::A5, true);
     });
     EXPECT_TRUE(table.Execute(ViewCommands::kPrintSetup));
-    EXPECT_EQ(setUp, previewed) << "one printer for the program";
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(previewed->pageLayout().pageSize().id(), QPageSize::A5) << "one printer for the program";
+    EXPECT_EQ(previewed->pageLayout().orientation(), QPageLayout::Landscape);
+    // Every open view, not only the active one, lays out on A5 landscape
+    // (210 x 148 mm), and the settings keep it for the next start.
+    for (OrSetup_View* v : { view, other }) {
+        EXPECT_EQ(v->PageLayout().GetPaper().width, 827);
+        EXPECT_EQ(v->PageLayout().GetPaper().height, 583);
+    }
+    EXPECT_EQ(env.services.profile.GetString(prof::kSecSettings, prof::kKeyPrinterPaper, "").substr(0, 8),
+        "827 583 ");
+    EXPECT_EQ(OrSetup_View::PrinterPaper(env.services), view->PageLayout().GetPaper());
+
+    // Cancelled: nothing changes. Then back to A4 for the other tests.
+    WhenModal<CPrintSetupDlg>([](CPrintSetupDlg* setup) { setup->reject(); });
+    EXPECT_TRUE(table.Execute(ViewCommands::kPrintSetup));
+    EXPECT_EQ(previewed->pageLayout().pageSize().id(), QPageSize::A5);
+    WhenModal<CPrintSetupDlg>([](CPrintSetupDlg* setup) { ChoosePaper(*setup, QPageSize::A4, false); });
+    EXPECT_TRUE(table.Execute(ViewCommands::kPrintSetup));
+    EXPECT_EQ(view->PageLayout().GetPaper().width, 827);
+    EXPECT_EQ(view->PageLayout().GetPaper().height, 1169);
+}
+
+TEST_F(ViewTest, TheScreenLayoutStartsOnTheKeptPaperAndTakesThePrintersSoonAfter)
+{
+    // Letter, as a run before this one found it.
+    env.services.profile.WriteString(prof::kSecSettings, prof::kKeyPrinterPaper, "850 1100 25 25 800 1050");
+    const bool loaded = ondemand::Loaded() != nullptr;
+    QMdiArea area;
+    CommandTable table;
+    ViewCommands::Register(table, area, nullptr);
+    auto* view = new OrSetup_View(env.services, a.doc);
+    area.addSubWindow(view)->show();
+    area.show();
+    QApplication::processEvents();
+    if (!loaded) {
+        EXPECT_EQ(view->PageLayout().GetPaper().width, 850) << "the start does not ask the printer";
+    }
+    ondemand::Module* module = ondemand::Load();
+    ASSERT_NE(module, nullptr);
+    const CRepPaper printer = CReportPrinter::PaperOf(module->PrinterLayout());
+    EXPECT_TRUE(WaitUntil([&] {
+        QApplication::processEvents();
+        return view->PageLayout().GetPaper() == printer;
+    }));
+}
+
+TEST(ViewPaper, KeptPaperIsReadOnlyWhenWhole)
+{
+    if (ondemand::Loaded())
+        GTEST_SKIP() << "the printer answers once the library is loaded";
+    GuiServices env;
+    const struct {
+        const char* kept;
+        int width;
+    } cases[] = {
+        { "850 1100 25 25 800 1050", 850 },
+        { "", 827 },
+        { "850 1100", 827 },
+        { "0 1100 0 0 800 1050", 827 },
+        { "letter", 827 },
+    };
+    for (const auto& c : cases) {
+        env.services.profile.WriteString(prof::kSecSettings, prof::kKeyPrinterPaper, c.kept);
+        EXPECT_EQ(OrSetup_View::PrinterPaper(env.services).width, c.width) << c.kept;
+    }
 }
 
 TEST_F(ViewTest, DragCopiesAnObjectAfterYes)
