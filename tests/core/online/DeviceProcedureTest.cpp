@@ -299,6 +299,29 @@ TEST_F(ProcedureTest, OutputAdjustmentAbortAndFailurePutTheOldWordBack)
     std::vector<uint8_t> failed;
     EXPECT_TRUE(service.Finish(false, failed));
     EXPECT_EQ(dev.mem[13], 2296);
+
+    // Out of limits, and the old value cannot be written back: the limit
+    // message, then the device error naming the word.
+    CGeraeteService again(services, dev, check);
+    ASSERT_TRUE(again.Open());
+    bool prompted = false;
+    seen = Drive(again.AdjustOutput(1, true), [&](const ServiceRequest& r) {
+        if (r.kind == Kind::Prompt && !prompted) {
+            prompted = true;
+            dev.failWrite = { 14 };
+            return ServiceAnswer { IDOK, 23.0 };
+        }
+        return ServiceAnswer {};
+    });
+    std::vector<const ServiceRequest*> messages;
+    for (const ServiceRequest& r : seen)
+        if (r.kind == Kind::Message)
+            messages.push_back(&r);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0]->title, 21706u);
+    EXPECT_EQ(messages[1]->title, 21708u);
+    EXPECT_NE(messages[1]->text1.find("not restored: 14"), std::string::npos) << messages[1]->text1;
+    dev.failWrite.clear();
 }
 
 TEST_F(ProcedureTest, InputCalibrationAgainstTheVoltageReference)
