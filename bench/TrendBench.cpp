@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "BenchEnv.h"
+#include "app/OnDemand.h"
 #include "online/COnlineTrend.h"
 
 namespace {
@@ -49,6 +50,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     BenchEnv env;
+    // The chart comes from the on-demand library in the program directory.
+    ondemand::SetDirectory(QStringLiteral(K11_BIN_DIR));
+    if (!ondemand::Load())
+        return 1;
     const QSize size(640, 260);
 
     COnlineTrend trend(env.services);
