@@ -6,9 +6,7 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -51,8 +49,14 @@ void SetTimeout(int fd, int option, int ms)
 // timeoutMs while the listener's queue is full.
 int Connect(int timeoutMs)
 {
+    const QByteArray path = QFile::encodeName(SingleInstance::ServerName());
     sockaddr_un addr;
-    if (!Address(QFile::encodeName(SingleInstance::ServerName()), addr))
+    if (!Address(path, addr))
+        return -1;
+    // Only a socket of this user is a running program of this user (the
+    // temporary folder is shared when there is no runtime folder).
+    struct stat st { };
+    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
         return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

@@ -33,6 +33,7 @@ void ApplyPrinterPaper(const QMdiArea* area, ondemand::Module& module)
             view->SetPrinterPaper(paper);
     }
 }
+
 // The screen's page layout starts on the paper the settings keep; the
 // default printer is asked a moment after the first view is up, so that a
 // start does not load the printing libraries before its first paint.
