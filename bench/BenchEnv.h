@@ -3,6 +3,9 @@
 // What the benchmarks share: the core's services in memory, and the same
 // services connected to a k11sim started on a pseudo-terminal as COM1.
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "../tests/integration/SimProcess.h"
@@ -42,3 +45,18 @@ struct SimBenchEnv : BenchServices<SystemClock> {
         return true;
     }
 };
+
+// Best of five rounds of calls after one warm-up call, in milliseconds per call.
+inline double Measure(const std::function<void()>& work, int calls)
+{
+    work();
+    double best = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i)
+            work();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / calls);
+    }
+    return best;
+}

@@ -20,21 +20,6 @@
 
 namespace {
 
-// Best of several rounds, in milliseconds per call.
-double Measure(const std::function<void()>& work, int calls)
-{
-    work();
-    double best = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i)
-            work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count() / calls);
-    }
-    return best;
-}
-
 void Paint(QWidget& widget, QImage& image)
 {
     image.fill(Qt::white);

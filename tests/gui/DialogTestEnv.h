@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestServices.h"
 #include "base/Clock.h"
 #include "base/Interaction.h"
 #include "base/MemProfile.h"
@@ -34,10 +35,7 @@ struct DialogTestEnv {
         static char* argv[] = { name, nullptr };
         if (!QApplication::instance())
             new QApplication(argc, argv);
-        std::ifstream in(std::string(K11_SOURCE_DIR) + "/lang/de/strings.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        ParseStringTable(text.str(), strings);
+        LoadGermanTexts(strings);
     }
 
     std::string Text(unsigned id) const { return *strings.Find(id); }

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "../integration/SimProcess.h"
+#include "TestServices.h"
 #include "app/CDeviceSession.h"
 #include "app/CSetupAppCore.h"
 #include "app/CommandTable.h"
@@ -38,10 +39,7 @@ class OnlineDialogsTest : public ::testing::Test {
 protected:
     OnlineDialogsTest()
     {
-        std::ifstream in(std::string(K11_SOURCE_DIR) + "/lang/de/strings.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        ParseStringTable(text.str(), strings);
+        LoadGermanTexts(strings);
         for (int i = 1; i <= 9; ++i)
             profile.WriteString(prof::kSecProtocol, "Port" + std::to_string(i), "/nonexistent/k11-port");
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../integration/SimProcess.h"
+#include "TestServices.h"
 #include "app/CDeviceSession.h"
 #include "app/CSetupAppCore.h"
 #include "base/MemProfile.h"
@@ -26,10 +27,7 @@ class OnlineTrendTest : public ::testing::Test {
 protected:
     OnlineTrendTest()
     {
-        std::ifstream in(std::string(K11_SOURCE_DIR) + "/lang/de/strings.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        ParseStringTable(text.str(), strings);
+        LoadGermanTexts(strings);
         char tmpl[] = "/tmp/k11-trend-test-XXXXXX";
         dir = ::mkdtemp(tmpl);
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "base/Clock.h"
 #include "base/Interaction.h"
 #include "base/MemProfile.h"
+#include "base/ModuleText.h"
 #include "base/Services.h"
 #include "base/StringTable.h"
 
@@ -36,6 +39,17 @@ template <class ClockT> struct BasicTestServices {
 };
 
 using TestServices = BasicTestServices<FakeClock>;
+
+#ifdef K11_SOURCE_DIR
+// The German texts as the language module's source has them.
+inline void LoadGermanTexts(StringTable& strings)
+{
+    std::ifstream in(std::string(K11_SOURCE_DIR) + "/lang/de/strings.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ParseStringTable(text.str(), strings);
+}
+#endif
 
 // The build's program directory, with the generated sensor table and language modules.
 inline std::string BuildProgramDir()

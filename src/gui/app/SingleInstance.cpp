@@ -79,10 +79,11 @@ int Connect(int timeoutMs)
 // without blocking until its one line is complete.
 class SingleInstance::Server {
 public:
-    Server(SingleInstance& owner, int fd, QByteArray path)
+    Server(SingleInstance& owner, int fd, QByteArray path, ino_t inode)
         : m_owner(owner)
         , m_fd(fd)
         , m_path(std::move(path))
+        , m_inode(inode)
         , m_notifier(fd, QSocketNotifier::Read)
     {
         QObject::connect(&m_notifier, &QSocketNotifier::activated, &owner, [this] { Accept(); });
@@ -99,8 +100,6 @@ public:
         if (::stat(m_path.constData(), &st) == 0 && st.st_ino == m_inode)
             ::unlink(m_path.constData());
     }
-
-    void SetInode(ino_t inode) { m_inode = inode; }
 
 private:
     struct Client {
@@ -177,7 +176,7 @@ private:
     SingleInstance& m_owner;
     int m_fd;
     QByteArray m_path;
-    ino_t m_inode = 0;
+    ino_t m_inode;
     QSocketNotifier m_notifier;
     std::vector<std::unique_ptr<Client>> m_clients;
 };
@@ -264,8 +263,7 @@ bool SingleInstance::Listen()
             ::close(fd);
         return false;
     }
-    m_server = std::make_unique<Server>(*this, fd, path);
-    m_server->SetInode(st.st_ino);
+    m_server = std::make_unique<Server>(*this, fd, path, st.st_ino);
     return true;
 }
 

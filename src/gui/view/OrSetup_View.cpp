@@ -519,13 +519,6 @@ void OrSetup_View::OnFilePrintPreview()
     }
 }
 
-void OrSetup_View::OnFilePrintSetup()
-{
-    ondemand::Module* module = ondemand::Load();
-    if (module && module->PageSetup(this))
-        SetPrinterPaper(CReportPrinter::PaperOf(module->PrinterLayout()));
-}
-
 CRepPaper OrSetup_View::PrinterPaper(CServices& services)
 {
     if (ondemand::Module* module = ondemand::Loaded())

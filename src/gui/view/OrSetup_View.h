@@ -52,10 +52,6 @@ public:
     static constexpr unsigned kCursorOwnView = 202;
     static constexpr unsigned kCursorNoDrop = 179;
     static constexpr unsigned kCursorOtherView = 91;
-    // Commands the view handles.
-    static constexpr unsigned kCmdPrintSetup = 57606;
-    static constexpr unsigned kCmdPrint = 57607;
-    static constexpr unsigned kCmdPrintPreview = 57609;
 
     OrSetup_View(CServices& services, OrSetup_482_Doc& document, QWidget* parent = nullptr);
     ~OrSetup_View() override;
@@ -107,11 +103,10 @@ public:
     // Text of the lines as the view shows them, for assistive technology.
     const std::vector<QString>& AccessibleLines();
 
-    // Print, print preview and print setup, on the program's printer
-    // (app/OnDemand.h).
+    // Print and print preview on the program's printer (app/OnDemand.h);
+    // its set-up is ViewCommands' (57606).
     void OnFilePrint();
     void OnFilePrintPreview();
-    void OnFilePrintSetup();
     // The program printer's paper for the page layout on screen: the
     // printer's own once the on-demand library is loaded, else as the
     // settings keep it from the last time the printer was asked (A4 when

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Cp1252.h"
+#include "base/JsonText.h"
 #include "model/CDateiInfo.h"
 #include "model/CGeraeteKonfig.h"
 #include "model/CKonfigParamData.h"
@@ -67,35 +68,7 @@ private:
 
 std::string SetupJson::Quote(const std::string& text)
 {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
+    return JsonString(text);
 }
 
 std::string SetupJson::Write(const CServices& /*services*/, OrSetup_482_Doc& doc, const std::string& path)

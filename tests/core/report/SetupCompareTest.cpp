@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ReportTestItems.h"
+#include "TestServices.h"
 #include "base/ModuleText.h"
 #include "model/CKonfigParamData.h"
 #include "model/CKundLinMani.h"
@@ -17,10 +18,7 @@ namespace {
 struct SetupCompareTest : ::testing::Test {
     SetupCompareTest()
     {
-        std::ifstream in(std::string(K11_SOURCE_DIR) + "/lang/de/strings.txt", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        ParseStringTable(text.str(), env.strings);
+        LoadGermanTexts(env.strings);
         a.OnNewDocument();
         b.OnNewDocument();
     }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ReportTestItems.h"
+#include "TestServices.h"
 #include "base/ModuleText.h"
 #include "model/CEingangData.h"
 #include "model/CKundLinData.h"
@@ -18,10 +19,7 @@ namespace {
 struct SetupReportTest : ::testing::Test {
     SetupReportTest()
     {
-        std::ifstream in(std::string(K11_SOURCE_DIR) + "/lang/de/strings.txt", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        ParseStringTable(text.str(), env.strings);
+        LoadGermanTexts(env.strings);
         env.profile.WriteString("Settings", "ShortDate", "dd.MM.yyyy");
         env.clock.SetNow(1797076800); // 2026-12-12
         doc.OnNewDocument();
