@@ -12,6 +12,7 @@
 #include "DeviceCommands.h"
 #include "DiffCommand.h"
 #include "FileCommands.h"
+#include "LoopCheckCommand.h"
 #include "SetCommand.h"
 #include "base/ProfileKeys.h"
 #include "base/StrictNumber.h"
@@ -55,6 +56,14 @@ Transmitter (port from --com N or --port PATH, else the settings):
                                 output trim positions (7.5 uA a step): shows
                                 the resulting currents; --apply writes them
   ports                         COM1..COM9, their device paths and state
+  loopcheck [FILE] -o CERT.pdf [--points 0,25,50,75,100] [--tolerance 0.1]
+            [--unit mA|percent|process] [--readings R.csv | --interactive]
+            [--as-left] [--json]
+                                loop check: drives the output through the
+                                points (percent of range), judges one reading
+                                per point, writes FILE's NAME.loop.json (or
+                                CERT.loop.json) and the certificate; exit 1
+                                when a point failed or the run is incomplete
 
 Many transmitters:
   batch PLAN.csv [--json]       every row of the plan at once, one port each:
@@ -166,6 +175,22 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
             }
             if (a == "--device") {
                 m_opt.device = true;
+                continue;
+            }
+            if (a == "--interactive" || a == "--as-left") {
+                (a == "--interactive" ? m_opt.loopInteractive : m_opt.loopAsLeft) = true;
+                continue;
+            }
+            if (a == "--points" || a == "--tolerance" || a == "--readings" || a == "--unit") {
+                if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                    error = "option " + a + " needs a value";
+                    return false;
+                }
+                (a == "--points"             ? m_opt.loopPoints
+                        : a == "--tolerance" ? m_opt.loopTolerance
+                        : a == "--readings"  ? m_opt.loopReadings
+                                             : m_opt.loopUnit)
+                    = argv[++i];
                 continue;
             }
             if (!NeedsValue(a)) {
@@ -300,6 +325,7 @@ int CtlApp::Dispatch()
         { "ports", 0, 0 },
         { "diff", 1, 2 },
         { "batch", 1, 1 },
+        { "loopcheck", 0, 1 },
     };
     const Shape* shape = nullptr;
     for (const Shape& s : kShapes)
@@ -321,8 +347,20 @@ int CtlApp::Dispatch()
         return Usage("diff needs two files, or one file and --device");
     if (m_opt.device && c != "diff")
         return Usage("--device goes with diff");
-    if (m_opt.json && c != "diff" && c != "batch")
-        return Usage("--json goes with diff and batch");
+    if (m_opt.json && c != "diff" && c != "batch" && c != "loopcheck")
+        return Usage("--json goes with diff, batch and loopcheck");
+    if (c == "loopcheck") {
+        if (m_opt.output.empty())
+            return Usage("loopcheck needs -o CERT.pdf");
+        if (m_opt.loopInteractive && !m_opt.loopReadings.empty())
+            return Usage("--readings and --interactive exclude each other");
+        if (!m_opt.loopUnit.empty() && m_opt.loopUnit != "mA" && m_opt.loopUnit != "percent"
+            && m_opt.loopUnit != "process")
+            return Usage("unit must be mA, percent or process");
+    } else if (m_opt.loopInteractive || m_opt.loopAsLeft || !m_opt.loopPoints.empty()
+        || !m_opt.loopTolerance.empty() || !m_opt.loopReadings.empty() || !m_opt.loopUnit.empty())
+        return Usage(
+            "--points, --tolerance, --unit, --readings, --interactive and --as-left go with loopcheck");
     if (c == "batch" && (m_opt.com > 0 || !m_opt.port.empty()))
         return Usage("batch takes its ports from the plan");
     if (!m_opt.csv.empty() && c != "online")
@@ -337,6 +375,8 @@ int CtlApp::Dispatch()
         return DiffCommand(*this).Run();
     if (c == "batch")
         return BatchCommand(*this).Run();
+    if (c == "loopcheck")
+        return LoopCheckCommand(*this).Run();
     FileCommands files(*this);
     if (c == "new")
         return files.New();

@@ -42,6 +42,9 @@ struct CtlOptions {
     bool hasT4 = false, hasT20 = false, hasShift = false;
     int t4 = 0, t20 = 0, shift = 0;
     bool help = false;
+    // loopcheck: --points, --tolerance, --readings, --unit, --interactive, --as-left
+    std::string loopPoints, loopTolerance, loopReadings, loopUnit;
+    bool loopInteractive = false, loopAsLeft = false;
 };
 
 // The command-line program: reads the options, starts as the desktop program
