@@ -141,13 +141,13 @@ void CLoopReport::Build()
                 return;
             }
             auto table = std::make_unique<CTabAtom>();
-            table->AddColumn(text(IDS_COL_POINT), 10, kRepAlignRight);
-            table->AddColumn(text(IDS_COL_EXPECTED_MA), 10, kRepAlignRight);
+            table->AddColumn(text(IDS_COL_POINT), 11, kRepAlignRight);
+            table->AddColumn(text(IDS_COL_EXPECTED_MA), 11, kRepAlignRight);
             table->AddColumn(text(IDS_COL_EXPECTED) + " / " + unitName(), 16, kRepAlignRight);
             table->AddColumn(text(IDS_COL_READING), 11, kRepAlignRight);
-            table->AddColumn(text(IDS_COL_ERROR_UA), 12, kRepAlignRight);
-            table->AddColumn(text(IDS_COL_ERROR_PCT), 11, kRepAlignRight);
-            table->AddColumn(text(IDS_COL_RESULT), 17, kRepAlignCenter);
+            table->AddColumn(text(IDS_COL_ERROR_UA), 13, kRepAlignRight);
+            table->AddColumn(text(IDS_COL_ERROR_PCT), 12, kRepAlignRight);
+            table->AddColumn(text(IDS_COL_RESULT), 19, kRepAlignCenter);
             for (const auto& p : run.points)
                 table->AddRow({ Fixed(p.percent, 1), Fixed(p.expectedMa, 3), Fixed(r.ExpectedReading(p), 3),
                     p.read ? Fixed(p.reading, 3) : std::string(),
@@ -166,7 +166,7 @@ void CLoopReport::Build()
 
     m_items.push_back(std::make_unique<CLoopSection>(text(IDS_OVERALL) + ":", [=](COrvaDrawObj& o) {
         const CLoopRecord& r = *rp;
-        line(o, IDS_OVERALL, CLoopRecord::ResultText(*sp, r.Overall()));
+        line(o, IDS_RUN_RESULT, CLoopRecord::ResultText(*sp, r.Overall()));
         if (!r.note.empty())
             o.AddTabbedLine("\t" + r.note, kTabs);
         o.AddLine("");
