@@ -13,6 +13,7 @@
 #include "app/CommandTable.h"
 #include "base/ProfileKeys.h"
 #include "model/CArchive.h"
+#include "model/CLoopRecord.h"
 #include "model/CTagNrKopf.h"
 #include "ui/CLibraryDirDlg.h"
 #include "ui/CLibraryOpenDlg.h"
@@ -215,4 +216,20 @@ TEST_F(LibraryDialogsTest, FullLibraryProposesNothing)
     WhenModal<CLibrarySaveDlg>([](CLibrarySaveDlg* d) { d->accept(); });
     ASSERT_TRUE(LibraryCommands::PromptLibrarySave(t.env, nullptr, path));
     EXPECT_EQ(path, "");
+}
+
+TEST_F(LibraryDialogsTest, OpenDialogShowsTheLoopCheckBesideItsSetup)
+{
+    Fill();
+    CLoopRecord record;
+    record.StartRun(record.asFound, "2026-01-01T10:00:00+01:00");
+    for (std::size_t i = 0; i < record.asFound.points.size(); ++i)
+        record.Enter(record.asFound, i, record.asFound.points[i].expectedMa + (i == 2 ? 0.05 : 0));
+    std::ofstream(File("$$0001.loop.json")) << record.ToJson();
+    CLibraryOpenDlg dlg(t.env, QStringLiteral("Öffnen"), false);
+    auto* list = Control<QListWidget>(&dlg, "c1607");
+    ASSERT_EQ(Rows(list), (QStringList { "Abfluss", "KESSEL", "zulauf" }));
+    EXPECT_TRUE(list->item(0)->text().endsWith(QString::fromUtf8("Schleifenprüfung: nicht bestanden")))
+        << list->item(0)->text().toStdString();
+    EXPECT_FALSE(list->item(1)->text().contains(QString::fromUtf8("Schleifenprüfung")));
 }

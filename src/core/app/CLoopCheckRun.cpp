@@ -29,6 +29,7 @@ enum : unsigned {
     IDS_SAVE_FAILED = 26370,
     IDS_SENSOR_LABEL = 26371,
     IDS_RANGE_LABEL = 26372,
+    IDS_RECORD_NOTE = 26435,
 };
 
 constexpr const char* kSection = "Schleifenpruefung";
@@ -252,6 +253,15 @@ bool CLoopCheckRun::LoadRecord(const std::string& path, CLoopRecord& record)
     if (!SafeFile::Read(path, kMaxRecordSize, bytes, err))
         return false;
     return record.FromJson(std::string(bytes.begin(), bytes.end()));
+}
+
+std::string CLoopCheckRun::RecordNote(const CServices& services, const std::string& setupPath)
+{
+    CLoopRecord record;
+    if (!LoadRecord(CLoopRecord::PathFor(setupPath), record))
+        return std::string();
+    return FormatMessageText(
+        services.LoadResString(IDS_RECORD_NOTE), CLoopRecord::ResultText(services, record.Overall()));
 }
 
 namespace {

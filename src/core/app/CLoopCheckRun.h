@@ -72,6 +72,9 @@ public:
         CServices& services, OrSetup_482_Doc& doc, const std::string& path, CLoopRecord& record);
     // The record beside a setup; false when there is none or it is not a record.
     static bool LoadRecord(const std::string& path, CLoopRecord& record);
+    // "Schleifenprüfung: <result>" when a record lies beside the setup at
+    // path, else empty (the library's note on a setup).
+    static std::string RecordNote(const CServices& services, const std::string& setupPath);
     // Writes the record through the safe save; false with the reason in message.
     static bool SaveRecord(
         const CServices& services, const std::string& path, const CLoopRecord& record, std::string& message);

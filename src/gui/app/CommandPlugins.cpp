@@ -6,6 +6,7 @@
 #include "app/CompareCommands.h"
 #include "app/FileCommands.h"
 #include "model/OrSetup_482_Doc.h"
+#include "online/LoopCheckCommand.h"
 #include "online/OnlineCommands.h"
 #include "ui/CEditCommands.h"
 #include "ui/DialogEnv.h"
@@ -22,6 +23,9 @@ void InstallCommandPlugins(CSetupApp& app)
         [&core](const OrSetup_482_Doc& doc) { return !core.IsLeased(&doc); },
         [&core](OrSetup_482_Doc& doc) { return core.LeaseDocument(doc); });
     OnlineCommands::Register(app.Commands(), OnlineCommands::Context { app.Services(), core, app.Frame() });
+    LoopCheckCommand::Register(app.Commands(),
+        { app.Services(), core, [&app]() -> QWidget* { return app.Frame(); },
+            [&app] { return app.ActiveDocument(); } });
     ViewCommands::Register(app.Commands(), *app.Frame()->MdiArea(), &app.Module(),
         [&app, &core]() -> std::unique_ptr<CDocLease> {
             OrSetup_482_Doc* doc = app.ActiveDocument();

@@ -42,6 +42,7 @@ const std::vector<Entry>& Table()
         { "CDeviceStatusDlg", "online.html" },
         { "CSimulationDlg", "simulation.html" },
         { "CAbgleichDlg", "abgleich.html" },
+        { "CLoopCheckDlg", "schleifenpruefung.html" },
         { "CServiceDlg", "service.html" },
         { "CValuePromptDlg", "service.html" },
         { "CCountdownDlg", "service.html" },

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/CLoopCheckRun.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
 #include "ui/CLibraryDirDlg.h"
@@ -94,8 +95,11 @@ void CLibraryOpenDlg::Fill()
     for (const auto& entry : m_library.GetEntries()) {
         const QString when = QDateTime::fromMSecsSinceEpoch(entry.modified / 1000000)
                                  .toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-        auto* item = new QListWidgetItem(
-            QString::fromStdString(entry.tag).leftJustified(kTagLength) + QStringLiteral("   ") + when,
+        // A loop check's record beside the setup shows with its result.
+        const std::string loop = CLoopCheckRun::RecordNote(m_env.services, entry.path);
+        auto* item = new QListWidgetItem(QString::fromStdString(entry.tag).leftJustified(kTagLength)
+                + QStringLiteral("   ") + when
+                + (loop.empty() ? QString() : QStringLiteral("   ") + QString::fromStdString(loop)),
             m_c1607);
         item->setData(Qt::UserRole, QString::fromStdString(entry.tag));
         item->setToolTip(QDir::toNativeSeparators(QString::fromStdString(entry.path)));
