@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBrowser>
-#include <cstdlib>
 
 #include "AppFixture.h"
 #include "DialogTestEnv.h"
@@ -187,9 +186,6 @@ TEST_F(AppFixture, F1OpensThePageInTheProgramsHelpWindow)
     m_app->Commands().Execute(cmd::ID_HELP_INDEX);
     EXPECT_EQ(m_app->HelpWindow(), help) << "one help window";
     EXPECT_EQ(help->CurrentPage(), manual + "index.html");
-    help->Widget()->grab().save(m_dir.filePath(QStringLiteral("help.png")));
-    if (const char* shot = std::getenv("K11_HELP_SHOT"))
-        help->Widget()->grab().save(QString::fromLocal8Bit(shot));
 }
 
 TEST_F(AppFixture, WrongPasswordIsNamedBeforeTheProgramEnds)

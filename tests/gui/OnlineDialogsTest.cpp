@@ -151,15 +151,15 @@ TEST_F(OnlineDialogsTest, LostLineKeepsTheDeviceWindowsOpenUntilConnectedAgain)
     online.OnTick();
     EXPECT_TRUE(online.isVisible());
     EXPECT_FALSE(online.IsPolling());
-    EXPECT_EQ(online.LostLineBar()->Message().toStdString(),
-        FormatMessageText(services.LoadResString(21581), "qSENTO K11 Petite"));
+    const std::string noConnection = FormatMessageText(services.LoadResString(21581), "qSENTO K11 Petite");
+    EXPECT_EQ(online.LostLineBar()->Message().toStdString(), noConnection);
     EXPECT_FALSE(core.IsConnected()) << "the next device command connects again";
     EXPECT_TRUE(ui.Messages().empty()) << "the window says it, no box over it";
 
     // Connecting again while the transmitter is still away: the program's
     // message, the window waits.
     online.LostLineBar()->ReconnectButton()->click();
-    EXPECT_TRUE(Shown(21581));
+    EXPECT_EQ(ui.LastText(), noConnection);
     EXPECT_FALSE(online.IsPolling());
 
     ASSERT_TRUE(sim.Start(K11_BIN_DIR, { "--swing", "0", "--temp", "30" }));

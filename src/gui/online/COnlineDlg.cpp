@@ -55,14 +55,14 @@ COnlineDlg::COnlineDlg(CServices& services, std::unique_ptr<CDeviceSession> sess
     grid->addWidget(m_extra, 4, 0, 1, 3);
     m_lostBar = new CLostLineBar(services, this);
     connect(m_lostBar, &CLostLineBar::Reconnect, this, &COnlineDlg::Reconnect);
-    grid->addWidget(m_lostBar, 7, 0, 1, 3);
+    grid->addWidget(m_lostBar, 6, 0, 1, 3);
     // Trend, current, statistics and log take the readings below; no exchange of their own.
     m_trend = new COnlineTrend(services, this);
     grid->addWidget(m_trend, 5, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(Txt(services, IDS_CLOSE), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    grid->addWidget(buttons, 6, 0, 1, 3);
+    grid->addWidget(buttons, 7, 0, 1, 3);
 
     m_timer.setSingleShot(true);
     m_timer.setInterval(static_cast<int>(COnlineMessung::kPeriodMs));
