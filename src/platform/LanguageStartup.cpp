@@ -37,7 +37,7 @@ bool LanguageStartup::Run(const std::string& programDir, Interaction& ui, Langua
     if (unregister)
         return true;
 
-    InitProfileDefaults(*m_profile, GetDataDir(programDir, m_location.profileName));
+    InitProfileDefaults(*m_profile, GetDocumentsDir());
 
     // The configured module; not read again when it is the first one.
     std::string name = m_profile->GetString(prof::kSecLanguage, prof::kKeyDll);

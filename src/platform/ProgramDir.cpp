@@ -4,7 +4,6 @@
 #include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 std::string GetProgramDir()
 {
@@ -18,12 +17,10 @@ std::string GetProgramDir()
     return dir;
 }
 
-std::string GetDataDir(const std::string& programDir, const std::string& profileName)
+std::string GetDocumentsDir()
 {
-    if (!programDir.empty() && access(programDir.c_str(), W_OK) == 0)
-        return programDir;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QString dir = base + '/' + QString::fromStdString(profileName);
-    QDir().mkpath(dir);
-    return dir.toStdString() + '/';
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    return QDir::cleanPath(dir).toStdString() + '/';
 }

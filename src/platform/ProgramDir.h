@@ -7,7 +7,8 @@
 // are case-sensitive.
 std::string GetProgramDir();
 
-// Where the program's writable folders (device library, last visited folder)
-// are proposed: the program directory when it is writable, else
-// ~/.local/share/<profile name>/ (created on demand). Ends with '/'.
-std::string GetDataDir(const std::string& programDir, const std::string& profileName);
+// Where the folders that hold the user's files (device library, first folder
+// of the file dialogs) are proposed: the user's documents folder, never the
+// program directory. Not created here: "setdaten" below it is made on first
+// use. Ends with '/'.
+std::string GetDocumentsDir();

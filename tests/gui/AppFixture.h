@@ -37,7 +37,8 @@ protected:
         o.programDir = K11_BIN_DIR;
         o.ui = &m_ui;
         o.hooks = &m_hooks;
-        o.openHelp = [this](const QString& path) { m_helpOpened.push_back(path); };
+        if (m_recordHelp)
+            o.openHelp = [this](const QString& path) { m_helpOpened.push_back(path); };
         m_app = std::make_unique<CSetupApp>(o);
         return *m_app;
     }
@@ -83,7 +84,8 @@ protected:
     QTemporaryDir m_dir;
     RecordingInteraction m_ui;
     AutomationHooks m_hooks;
-    // Help pages the program opened, in order.
+    // Help pages the program opened, in order; false: the program's own help window.
     std::vector<QString> m_helpOpened;
+    bool m_recordHelp = true;
     std::unique_ptr<CSetupApp> m_app;
 };

@@ -9,11 +9,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextBrowser>
 
 #include "AppFixture.h"
 #include "DialogTestEnv.h"
@@ -27,6 +29,7 @@
 #include "app/HelpPages.h"
 #include "app/PasswordStore.h"
 #include "model/OrSetup_482_Doc.h"
+#include "ondemand/CHelpWindow.h"
 #include "ui/CAusgangDlg.h"
 #include "ui/CEingangDlg.h"
 #include "ui/CKundLinFuellenDlg.h"
@@ -119,6 +122,70 @@ TEST_F(AppFixture, F1OpensThePageOfTheWindowInFront)
         = { manual + QStringLiteral("eingang.html"), manual + QStringLiteral("eingang.html"),
               manual + QStringLiteral("setup.html"), manual + QStringLiteral("index.html") };
     EXPECT_EQ(m_helpOpened, expected);
+}
+
+TEST(HelpWindowTest, ContentsBackForwardAndSearchAcrossThePages)
+{
+    const QString manual = QStringLiteral(K11_BIN_DIR "/qsnk11_d/");
+    CHelpWindow help({ "Hilfe", "Inhalt", "Zurück", "Vorwärts", "Suchen:", "Keine Treffer" }, nullptr);
+    help.Open(manual + "eingang.html");
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_EQ(help.CurrentPage(), manual + "eingang.html");
+    EXPECT_TRUE(help.windowTitle().startsWith(QStringLiteral("Hilfe - ")));
+    EXPECT_FALSE(help.Browser()->toPlainText().isEmpty());
+    help.Contents();
+    EXPECT_EQ(help.CurrentPage(), manual + "index.html");
+    help.Back();
+    EXPECT_EQ(help.CurrentPage(), manual + "eingang.html");
+    help.Forward();
+    EXPECT_EQ(help.CurrentPage(), manual + "index.html");
+
+    // A link of the contents is followed inside the window.
+    const QUrl link = help.Browser()->source().resolved(QUrl(QStringLiteral("start.html")));
+    help.Browser()->setSource(link);
+    EXPECT_EQ(help.CurrentPage(), manual + "start.html");
+
+    // The search looks through every page's text, not its markup.
+    const QStringList hits = help.Search(QStringLiteral("passwort ändern"));
+    EXPECT_TRUE(hits.contains(manual + "start.html")) << hits.join(' ').toStdString();
+    EXPECT_FALSE(hits.contains(manual + "eingang.html"));
+    EXPECT_EQ(help.Hits()->count(), hits.size());
+    help.Hits()->setCurrentRow(hits.indexOf(manual + "start.html"));
+    EXPECT_EQ(help.CurrentPage(), manual + "start.html");
+    EXPECT_EQ(help.Browser()->textCursor().selectedText().toLower(), QStringLiteral("passwort ändern"));
+    EXPECT_TRUE(help.Search(QStringLiteral("stylesheet")).isEmpty());
+    ASSERT_EQ(help.Hits()->count(), 1);
+    EXPECT_EQ(help.Hits()->item(0)->text(), QStringLiteral("Keine Treffer"));
+}
+
+TEST_F(AppFixture, F1OpensThePageInTheProgramsHelpWindow)
+{
+    m_recordHelp = false;
+    ASSERT_EQ(Start({ MakeSetupFile(QStringLiteral("helpwindow.736")) }), -1);
+    const QString manual = QStringLiteral(K11_BIN_DIR "/qsnk11_d/");
+    EXPECT_EQ(m_app->HelpWindow(), nullptr) << "loaded on first use";
+    // F1 in the input dialog: its page, in a window that takes input while
+    // the dialog is open and stays when the dialog ends.
+    QWidget* shownOver = nullptr;
+    OnModal<CEingangDlg>([&](CEingangDlg& d) {
+        PressF1(d.focusWidget() ? d.focusWidget() : &d);
+        if (ondemand::HelpWindow* help = m_app->HelpWindow()) {
+            EXPECT_EQ(help->CurrentPage(), manual + "eingang.html");
+            shownOver = help->Widget()->parentWidget();
+            EXPECT_FALSE(help->Widget()->isHidden());
+        }
+        d.reject();
+    });
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_EDIT_INPUT));
+    ondemand::HelpWindow* help = m_app->HelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_NE(shownOver, nullptr);
+    EXPECT_NE(shownOver, m_app->Frame());
+    EXPECT_EQ(help->Widget()->parentWidget(), m_app->Frame());
+    EXPECT_FALSE(help->Widget()->isHidden());
+    m_app->Commands().Execute(cmd::ID_HELP_INDEX);
+    EXPECT_EQ(m_app->HelpWindow(), help) << "one help window";
+    EXPECT_EQ(help->CurrentPage(), manual + "index.html");
 }
 
 TEST_F(AppFixture, WrongPasswordIsNamedBeforeTheProgramEnds)

@@ -22,8 +22,10 @@
 #include "base/ModuleText.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
+#include "model/MessageFormat.h"
 #include "online/CAbgleichDlg.h"
 #include "online/CDeviceStatusDlg.h"
+#include "online/CLostLineBar.h"
 #include "online/COnlineDlg.h"
 #include "online/CServiceDlg.h"
 #include "online/CSimulationDlg.h"
@@ -121,12 +123,98 @@ TEST_F(OnlineDialogsTest, OnlineWindowShowsWhatTheCommandLinePrints)
     EXPECT_EQ(shown.toStdString(), line);
     EXPECT_EQ(dlg.ValueText(), QStringLiteral("42.5"));
 
-    // A failed read of the output code closes the window.
+    // A failed read of the output code: the window stays, says so, stops
+    // polling and goes on once connected again.
     dlg.show();
     ASSERT_TRUE(sim.ToggleSilent());
     dlg.OnTick();
-    EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.IsPolling());
+    EXPECT_TRUE(dlg.LostLineBar()->Message().startsWith(QStringLiteral("Keine Verbindung zum ")));
+    ASSERT_TRUE(sim.ToggleSilent());
+    dlg.LostLineBar()->ReconnectButton()->click();
+    EXPECT_TRUE(dlg.IsPolling());
+    EXPECT_TRUE(dlg.LostLineBar()->Message().isEmpty());
+}
+
+TEST_F(OnlineDialogsTest, LostLineKeepsTheDeviceWindowsOpenUntilConnectedAgain)
+{
+    const std::vector<std::string> args = { "--swing", "0", "--temp", "42.5" };
+    Connect(args);
+    COnlineDlg online(services, Polling());
+    online.show();
+    online.OnTick();
+    ASSERT_TRUE(online.IsPolling());
+    ASSERT_EQ(online.ValueText(), QStringLiteral("42.5"));
+
+    ASSERT_TRUE(sim.Kill());
+    online.OnTick();
+    EXPECT_TRUE(online.isVisible());
+    EXPECT_FALSE(online.IsPolling());
+    const std::string noConnection = FormatMessageText(services.LoadResString(21581), "qSENTO K11 Petite");
+    EXPECT_EQ(online.LostLineBar()->Message().toStdString(), noConnection);
+    EXPECT_FALSE(core.IsConnected()) << "the next device command connects again";
+    EXPECT_TRUE(ui.Messages().empty()) << "the window says it, no box over it";
+
+    // Connecting again while the transmitter is still away: the program's
+    // message, the window waits.
+    online.LostLineBar()->ReconnectButton()->click();
+    EXPECT_EQ(ui.LastText(), noConnection);
+    EXPECT_FALSE(online.IsPolling());
+
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR, { "--swing", "0", "--temp", "30" }));
+    profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
+    online.LostLineBar()->ReconnectButton()->click();
+    EXPECT_TRUE(online.IsPolling());
+    EXPECT_TRUE(online.LostLineBar()->Message().isEmpty());
+    online.OnTick();
+    EXPECT_EQ(online.ValueText(), QStringLiteral("30.0"));
+    online.reject();
+}
+
+TEST_F(OnlineDialogsTest, LostLineUnderTheSimulationKeepsItsRestore)
+{
+    // Lost and closed: the restore cannot run, and the window says which
+    // words stay changed.
+    Connect();
+    {
+        CSimulationDlg dlg(services, Exclusive());
+        ASSERT_TRUE(dlg.Start());
+        dlg.show();
+        ASSERT_TRUE(sim.Kill());
+        dlg.Choose(CSimulationDlg::k20);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.LostLineBar()->Message().isEmpty());
+        EXPECT_FALSE(dlg.IsEntryEnabled());
+        EXPECT_FALSE(Shown(22033)) << "the window says it once";
+        EXPECT_FALSE(core.IsBusy());
+        dlg.reject();
+        const std::string notRestored = services.LoadResString(22400);
+        EXPECT_NE(ui.LastText().find(notRestored.substr(0, notRestored.find('%'))), std::string::npos)
+            << ui.LastText();
+    }
+    // Lost and connected again: the simulation goes on, and closing puts the
+    // words saved at the start back.
+    const auto base = Baseline();
+    ui.Clear();
+    Connect();
+    {
+        CSimulationDlg dlg(services, Exclusive());
+        ASSERT_TRUE(dlg.Start());
+        dlg.Choose(CSimulationDlg::k12);
+        ASSERT_TRUE(sim.Kill());
+        dlg.Choose(CSimulationDlg::k20);
+        ASSERT_FALSE(dlg.LostLineBar()->Message().isEmpty());
+        ASSERT_TRUE(sim.Start(K11_BIN_DIR));
+        profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
+        dlg.LostLineBar()->ReconnectButton()->click();
+        EXPECT_TRUE(dlg.LostLineBar()->Message().isEmpty());
+        EXPECT_EQ(dlg.DrivenText(), QStringLiteral("Ausgegebener Strom: 12.00 mA"));
+        EXPECT_TRUE(core.IsBusy()) << "the window holds the line again";
+        dlg.reject();
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastText();
+    }
+    EXPECT_EQ(Configuration(), base) << "simulation off and word 7 back on the new line";
 }
 
 TEST_F(OnlineDialogsTest, WindowsKeepOffTheConnectionWhileItIsHeldElsewhere)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -94,17 +96,21 @@ TEST_F(OnlineTrendTest, ReadingsFeedTrendStatisticsCurrentAndLogWithoutExchanges
     EXPECT_EQ(trend.PointCount(), 0);
     EXPECT_EQ(trend.Series().Count(), 0u);
 
-    // The log gets the readings so far, then every further one.
+    // The log gets the readings so far, then every further one, in the
+    // program's CSV form; the window says that it runs and where.
+    EXPECT_TRUE(trend.LoggingText().isEmpty());
     ASSERT_TRUE(trend.StartLog(QString::fromStdString((dir / "log.csv").string())));
+    EXPECT_EQ(trend.LoggingText().toStdString(), "Aufzeichnung läuft: " + (dir / "log.csv").string());
     EXPECT_EQ(LogLines("log.csv").size(), 4u);
     dlg.OnTick();
     const auto lines = LogLines("log.csv");
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "Zeit;Messwert;Einheit;Strom_mA;Status");
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBFZeit;Messwert;Einheit;Strom_mA;Status\r");
     char current[32];
     std::snprintf(current, sizeof current, "%.3f", s.currentMa);
+    std::replace(current, current + sizeof current, '.', ',');
     EXPECT_NE(
-        lines[4].find(";42.5;\u00b0C;" + std::string(current) + ";Messwert in Ordnung"), std::string::npos)
+        lines[4].find(";42,5;\u00b0C;" + std::string(current) + ";Messwert in Ordnung\r"), std::string::npos)
         << lines[4];
     EXPECT_EQ(trend.PointCount(), 1);
 
@@ -113,6 +119,45 @@ TEST_F(OnlineTrendTest, ReadingsFeedTrendStatisticsCurrentAndLogWithoutExchanges
     EXPECT_FALSE(trend.StartLog(QString::fromStdString((dir / "folder").string())));
     EXPECT_EQ(ui.LastText().rfind("Die Messwerte konnten nicht gespeichert werden: ", 0), 0u);
     EXPECT_TRUE(trend.IsLogging()); // the running log goes on
+
+    // Stop ends the log; the file keeps what it has.
+    ASSERT_TRUE(trend.StopLogButton()->isVisibleTo(&dlg));
+    trend.StopLogButton()->click();
+    EXPECT_FALSE(trend.IsLogging());
+    EXPECT_TRUE(trend.LoggingText().isEmpty());
+    EXPECT_FALSE(trend.StopLogButton()->isVisibleTo(&dlg));
+    dlg.OnTick();
+    EXPECT_EQ(LogLines("log.csv").size(), 5u);
+}
+
+TEST_F(OnlineTrendTest, PauseHoldsEveryFigureWhileTheLogGoesOn)
+{
+    // A fast swing: successive readings differ.
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR, { "--temp", "50", "--swing", "20", "--period", "3" }));
+    profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 1);
+    profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
+    ASSERT_TRUE(core.Connect(1));
+    COnlineDlg dlg(services, core.OpenSession(CDeviceSession::Kind::kPolling));
+    COnlineTrend& trend = *dlg.Trend();
+    dlg.OnTick();
+    ASSERT_TRUE(trend.StartLog(QString::fromStdString((dir / "log.csv").string())));
+    trend.PauseButton()->click();
+    const QStringList held = { dlg.ValueText(), trend.CurrentText(), trend.StatisticsText() };
+    const int points = trend.PointCount();
+    for (int i = 0; i < 3; ++i) {
+        ::poll(nullptr, 0, 400);
+        dlg.OnTick();
+    }
+    EXPECT_EQ((QStringList { dlg.ValueText(), trend.CurrentText(), trend.StatisticsText() }), held);
+    EXPECT_EQ(trend.PointCount(), points);
+    EXPECT_EQ(trend.Series().Record().size(), 4u);
+    EXPECT_EQ(LogLines("log.csv").size(), 5u) << "the log goes on";
+
+    trend.PauseButton()->click();
+    dlg.OnTick();
+    const OnlineSample& last = trend.Series().Record().back();
+    EXPECT_EQ(dlg.ValueText(), QString::number(last.value, 'f', 1));
+    EXPECT_EQ(trend.CurrentText(), QStringLiteral("Ausgangsstrom: %1 mA").arg(last.currentMa, 0, 'f', 2));
 }
 
 } // namespace

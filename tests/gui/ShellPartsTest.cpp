@@ -196,26 +196,44 @@ TEST(PasswordDialogs, ChangeNeedsTheCurrentPasswordAndAMatchingRepetition)
     GuiServices s;
     PasswordStore store(s.profile);
     store.Store("alt");
+    // A refusal is said, the dialog stays open at the field to correct and
+    // the stored password stays.
     struct Case {
         const char* current;
         const char* fresh;
         const char* repeat;
-        bool accepted;
+        const char* message; // nullptr: accepted without a message
+        int field; // 0 current, 2 repeat
     };
     const Case cases[] = {
-        { "falsch", "neu", "neu", false },
-        { "alt", "neu", "neu2", false },
-        { "alt", "neu", "neu", true },
-        { "neu", "", "", true },
+        { "falsch", "neu", "neu", "Das Passwort ist falsch.", 0 },
+        { "alt", "neu", "neu2", "Die Wiederholung stimmt nicht mit dem neuen Passwort überein.", 2 },
+        { "alt", "neu", "", "Die Wiederholung stimmt nicht", 2 },
+        { "alt", "neu", "neu", nullptr, 0 },
+        { "neu", "", "", nullptr, 0 },
     };
     for (const Case& c : cases) {
+        s.ui.Clear();
         CChangePasswordDlg dlg(s.services, store, nullptr);
         EXPECT_EQ(dlg.New()->maxLength(), 10);
+        dlg.show();
         dlg.Current()->setText(QString::fromUtf8(c.current));
         dlg.New()->setText(QString::fromUtf8(c.fresh));
         dlg.Repeat()->setText(QString::fromUtf8(c.repeat));
+        dlg.New()->setFocus();
         dlg.accept();
-        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted) << c.current << " " << c.fresh;
+        const std::string what = std::string(c.current) + " " + c.fresh + " " + c.repeat;
+        if (c.message == nullptr) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted) << what;
+            EXPECT_TRUE(s.ui.Messages().empty()) << what;
+            continue;
+        }
+        EXPECT_TRUE(dlg.isVisible()) << what;
+        ASSERT_EQ(s.ui.Messages().size(), 1u) << what;
+        EXPECT_NE(s.ui.LastText().find(c.message), std::string::npos) << s.ui.LastText();
+        QLineEdit* field = c.field == 0 ? dlg.Current() : dlg.Repeat();
+        EXPECT_EQ(dlg.focusWidget(), field) << what;
+        EXPECT_TRUE(store.Verify("alt")) << what << ": the old password still holds";
     }
     EXPECT_FALSE(store.IsSet()) << "an empty new password removes the protection";
 

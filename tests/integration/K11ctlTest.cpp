@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -564,13 +565,16 @@ TEST_F(K11ctlTest, OnlineLogsTheSimulatedSeriesAsCsv)
     const std::size_t at = r.out.find("Messbereich: ");
     ASSERT_NE(at, std::string::npos) << r.out;
     ASSERT_EQ(std::sscanf(r.out.c_str() + at, "Messbereich: %lf..%lf", &lo, &hi), 2) << r.out;
+    // The program's CSV form: byte order mark, semicolons, decimal comma, CR LF.
     std::istringstream csv(ReadAll(dir / "log.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "Zeit;Messwert;Einheit;Strom_mA;Status");
+    EXPECT_EQ(line, "\xEF\xBB\xBFZeit;Messwert;Einheit;Strom_mA;Status\r");
     int rows = 0;
     while (std::getline(csv, line)) {
         ++rows;
+        ASSERT_EQ(line.back(), '\r') << line;
+        line.pop_back();
         std::vector<std::string> f;
         std::istringstream cells(line);
         for (std::string c; std::getline(cells, c, ';');)
@@ -578,8 +582,9 @@ TEST_F(K11ctlTest, OnlineLogsTheSimulatedSeriesAsCsv)
         ASSERT_EQ(f.size(), 5u) << line;
         EXPECT_EQ(f[0].size(), 25u) << f[0]; // 2026-12-13T23:59:59+01:00
         EXPECT_EQ(f[0][10], 'T') << f[0];
-        EXPECT_EQ(f[1], "42.5");
+        EXPECT_EQ(f[1], "42,5");
         EXPECT_EQ(f[2], "\u00b0C");
+        std::replace(f[3].begin(), f[3].end(), ',', '.');
         EXPECT_NEAR(std::stod(f[3]), 4.0 + 16.0 * (42.5 - lo) / (hi - lo), 0.01) << line;
         EXPECT_EQ(f[4], "Messwert in Ordnung");
     }

@@ -67,6 +67,19 @@ public:
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // Kills the simulator at once, as a pulled cable ends the line: its end
+    // of the terminal closes without a word.
+    bool Kill()
+    {
+        if (m_pid <= 0)
+            return false;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return true;
+    }
+
     // SIGUSR1 switches the simulator's silence on or off; the pause lets it
     // take effect before the next request.
     bool ToggleSilent()

@@ -54,9 +54,25 @@ TEST_F(LanguageStartupTest, GermanModuleChoosesTheOrvaSettings)
     EXPECT_EQ(appName, "ORVA qSENTO K11 Petite");
     // Defaults were written before the configured module ("QSNK11_D.DLL") was loaded.
     EXPECT_EQ(profile.GetString(prof::kSecLanguage, prof::kKeyDll), "QSNK11_D.DLL");
-    EXPECT_EQ(profile.GetString(prof::kSecLibrary, prof::kKeyDir), dir.Dir() + "setdaten");
     EXPECT_EQ(module.Path(), dir.Dir() + "qsnk11_d.rcc");
     ASSERT_NE(strings.Find(21571), nullptr);
+}
+
+TEST_F(LanguageStartupTest, UserFoldersDefaultToTheDocumentsFolderAndKeepASetOne)
+{
+    ASSERT_TRUE(dir.AddModule("qsnk11_d.rcc", "qsnk11_d.rcc"));
+    // An empty profile: the library and the file dialogs start in the
+    // documents folder's "setdaten", never in the (writable) program directory.
+    ASSERT_TRUE(Run());
+    const std::string documents = (TestHome() + "/Documents/setdaten").toStdString();
+    EXPECT_EQ(profile.GetString(prof::kSecLibrary, prof::kKeyDir), documents);
+    EXPECT_EQ(profile.GetString(prof::kSecSettings, prof::kKeyLastVisited), documents);
+
+    preset.WriteString(prof::kSecLibrary, prof::kKeyDir, "/srv/bibliothek");
+    preset.WriteString(prof::kSecSettings, prof::kKeyLastVisited, "/home/t/setups");
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(profile.GetString(prof::kSecLibrary, prof::kKeyDir), "/srv/bibliothek");
+    EXPECT_EQ(profile.GetString(prof::kSecSettings, prof::kKeyLastVisited), "/home/t/setups");
 }
 
 TEST_F(LanguageStartupTest, OtherBrandChoosesTheOemSettings)

@@ -127,13 +127,12 @@ TEST(ProgramDir, IsTheExecutablesFolder)
     EXPECT_TRUE(QFileInfo(QString::fromStdString(dir + "test_platform")).isExecutable());
 }
 
-TEST(ProgramDir, DataFallsBackToTheUsersDataFolder)
+TEST(ProgramDir, UserFilesGoToTheDocumentsFolder)
 {
-    TestHome();
-    EXPECT_EQ(GetDataDir("/tmp/", "x"), "/tmp/");
-    std::string data = GetDataDir("/nonexistent-k11/", "RA-X K11 pt Setup-Programm");
-    EXPECT_EQ(data, (TestHome() + "/data/RA-X K11 pt Setup-Programm/").toStdString());
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(data)).isDir());
+    // Whether the program directory is writable (the build tree, root) plays
+    // no part; nothing is created before first use.
+    EXPECT_EQ(GetDocumentsDir(), (TestHome() + "/Documents/").toStdString());
+    EXPECT_FALSE(QFileInfo::exists(TestHome() + "/Documents/setdaten"));
 }
 
 TEST_F(SettingsProfileTest, InstallationIsAnnouncedInTheSharedList)

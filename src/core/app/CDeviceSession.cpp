@@ -5,11 +5,13 @@
 #include "comm/CWertZugriff.h"
 #include "comm/transfer/CDeviceConnection.h"
 
-// A polling session's access: every operation is one exchange that holds the
-// busy state, refused (failing) while another session holds the line.
-class CDeviceSession::PollingAccess : public CWertZugriff {
+// A device session's access. For a polling session every operation is one
+// exchange that holds the busy state, refused (failing) while another session
+// holds the line. A failed operation lets the application see whether the
+// line itself went.
+class CDeviceSession::SessionAccess : public CWertZugriff {
 public:
-    PollingAccess(CDeviceSession& session, CSetupProtokoll* protocol)
+    SessionAccess(CDeviceSession& session, CSetupProtokoll* protocol)
         : CWertZugriff(protocol)
         , m_session(session)
     {
@@ -44,10 +46,14 @@ public:
 private:
     template <class F> bool Exchange(F f)
     {
-        if (!m_session.BeginExchange())
+        const bool polling = m_session.m_kind == Kind::kPolling;
+        if (polling && !m_session.BeginExchange())
             return false;
         const bool ok = f();
-        m_session.EndExchange();
+        if (polling)
+            m_session.EndExchange();
+        if (!ok)
+            m_session.ExchangeFailed();
         return ok;
     }
 
@@ -66,10 +72,7 @@ CDeviceSession::CDeviceSession(CSetupAppCore& app, Kind kind, std::string owner,
         return;
     }
     protocol->SetOwner(nullptr);
-    if (kind == Kind::kPolling)
-        m_pAccess = std::make_unique<PollingAccess>(*this, protocol);
-    else
-        m_pAccess = std::make_unique<CWertZugriff>(protocol);
+    m_pAccess = std::make_unique<SessionAccess>(*this, protocol);
 }
 
 CDeviceSession::~CDeviceSession()
@@ -88,6 +91,8 @@ bool CDeviceSession::CheckDevice()
         return false;
     const bool ok = m_pApp->Connection().CheckDevice(m_pProtocol);
     m_pProtocol->SetShowMessages(false);
+    if (!ok)
+        ExchangeFailed();
     return ok;
 }
 
@@ -140,6 +145,17 @@ void CDeviceSession::EndExchange()
 
 void CDeviceSession::End()
 {
+    if (m_bLost) {
+        // Off the line: the restore runs against the detached access and
+        // fails, so that its holder reports what stays changed.
+        m_bLost = false;
+        m_bEnding = true;
+        if (auto restore = std::exchange(m_restore, nullptr))
+            restore();
+        if (CSetupAppCore* app = std::exchange(m_pLostApp, nullptr))
+            app->SuspendedEnded(*this);
+        return;
+    }
     if (!m_pApp || m_bEnding)
         return;
     m_bEnding = true;
@@ -162,4 +178,55 @@ void CDeviceSession::EndFromApp()
     End();
     if (auto ended = std::exchange(m_ended, nullptr))
         ended();
+}
+
+void CDeviceSession::ExchangeFailed()
+{
+    // Only for a holder that stays, and not while the session ends (its
+    // restore finds the line gone; the end goes on as usual).
+    if (m_pApp && m_lost && !m_bEnding)
+        m_pApp->DropLostLine();
+}
+
+void CDeviceSession::LoseLine()
+{
+    if (!m_pApp)
+        return;
+    if (!m_lost || m_kind == Kind::kTransfer) {
+        EndFromApp();
+        return;
+    }
+    m_pAccess->Detach();
+    m_pProtocol->SetShowMessages(true);
+    m_pProtocol = nullptr;
+    m_bLost = true;
+    m_pLostApp = std::exchange(m_pApp, nullptr);
+    m_pLostApp->SessionSuspended(*this);
+    m_lost();
+}
+
+void CDeviceSession::Resume(CSetupProtokoll* protocol)
+{
+    m_pApp = std::exchange(m_pLostApp, nullptr);
+    m_pProtocol = protocol;
+    m_bLost = false;
+    protocol->SetOwner(nullptr);
+    m_pAccess->Attach(protocol);
+}
+
+std::string CDeviceSession::NoConnectionText() const
+{
+    CSetupAppCore* app = m_pApp ? m_pApp : m_pLostApp;
+    return app ? app->Connection().NoConnectionText() : std::string();
+}
+
+bool CDeviceSession::Reconnect()
+{
+    if (!m_bLost && m_pApp) {
+        const bool ok = m_pApp->CheckConnection();
+        // The check may find the line gone: then the session is suspended.
+        if (!m_bLost)
+            return ok;
+    }
+    return m_bLost && m_pLostApp && m_pLostApp->ResumeSession(*this);
 }

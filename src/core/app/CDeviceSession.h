@@ -40,6 +40,9 @@ public:
     // name, "k11ctl".
     const std::string& Owner() const { return m_owner; }
     bool IsOpen() const { return m_pApp != nullptr; }
+    // The line went under a holder that stays (SetLineLostHandler): the
+    // session is off the line, its restore kept for later.
+    bool IsLineLost() const { return m_bLost; }
 
     // Words, longs and objects on the session's line; the protocol's owner is
     // cleared (no transfer progress) and its messages are off. Fails every
@@ -65,8 +68,20 @@ public:
     // Told when the application ended the session (the connection ends, the
     // program quits): the holder closes its window.
     void SetEndedHandler(std::function<void()> ended) { m_ended = std::move(ended); }
+    // A holder that stays when the line goes (a device window): the session
+    // is suspended instead of ended, its restore is kept, and lost is told.
+    void SetLineLostHandler(std::function<void()> lost) { m_lost = std::move(lost); }
+    // The program's connection message (no connection to the transmitter).
+    std::string NoConnectionText() const;
+    // After a lost line or a failed reading: connects again (by port search
+    // when there is no connection), checks the device and puts the session
+    // back on the line; its kept restore then runs at its end as before.
+    // False after the connection's own message.
+    bool Reconnect();
 
-    // Restore, then the line is let go. Idempotent.
+    // Restore, then the line is let go. Idempotent. A suspended session's
+    // restore runs too: its operations fail, and the holder reports what
+    // could not be put back.
     void End();
 
     // The protocol of a live session (core only: transfers).
@@ -74,12 +89,16 @@ public:
 
 private:
     friend class CSetupAppCore;
-    class PollingAccess;
+    class SessionAccess;
     CDeviceSession(CSetupAppCore& app, Kind kind, std::string owner, CSetupProtokoll* protocol);
     // Ended from outside: End, then the holder is told.
     void EndFromApp();
+    // The line went: suspended when the holder stays, else ended.
+    void LoseLine();
+    void Resume(CSetupProtokoll* protocol);
     bool BeginExchange();
     void EndExchange();
+    void ExchangeFailed();
 
     CSetupAppCore* m_pApp;
     Kind m_kind;
@@ -88,5 +107,9 @@ private:
     std::unique_ptr<CWertZugriff> m_pAccess;
     std::function<void()> m_restore;
     std::function<void()> m_ended;
+    std::function<void()> m_lost;
+    // The application of a suspended session (null once it has gone).
+    CSetupAppCore* m_pLostApp = nullptr;
+    bool m_bLost = false;
     bool m_bEnding = false;
 };

@@ -43,6 +43,8 @@ CSetupAppCore::~CSetupAppCore()
         m_pRun->Detach();
     m_pRun = nullptr;
     EndSessions();
+    for (CDeviceSession* s : m_suspended)
+        s->m_pLostApp = nullptr;
     m_pConnection->EndBusy();
     m_observers.clear();
     for (auto& doc : m_docs)
@@ -208,13 +210,45 @@ void CSetupAppCore::SessionEnded(CDeviceSession& session)
 
 void CSetupAppCore::DropLostLine()
 {
-    if (m_bDropping || m_pConnection->IsBusy() || !m_pConnection->IsLineLost())
+    // Busy for anything but a session of its own (connecting): not now.
+    const bool sessionBusy = std::any_of(m_sessions.begin(), m_sessions.end(),
+        [](const CDeviceSession* s) { return s->GetKind() == CDeviceSession::Kind::kExclusive; });
+    if (m_bDropping || (m_pRun && m_pRun->IsRunning()) || (m_pConnection->IsBusy() && !sessionBusy)
+        || !m_pConnection->IsLineLost())
         return;
     m_bDropping = true;
-    EndSessions();
+    while (!m_sessions.empty())
+        m_sessions.back()->LoseLine();
     m_pConnection->Disconnect();
     m_bDropping = false;
     ConnectionChanged();
+}
+
+void CSetupAppCore::SessionSuspended(CDeviceSession& session)
+{
+    SessionEnded(session);
+    m_suspended.push_back(&session);
+}
+
+void CSetupAppCore::SuspendedEnded(CDeviceSession& session)
+{
+    std::erase(m_suspended, &session);
+}
+
+bool CSetupAppCore::ResumeSession(CDeviceSession& session)
+{
+    if (!CheckConnection())
+        return false;
+    const bool polling = session.GetKind() == CDeviceSession::Kind::kPolling;
+    CSetupProtokoll* protocol = m_pConnection->GetProtocol();
+    if (!protocol || (!polling && !m_pConnection->TryBeginBusy(CDeviceConnection::kOnline)))
+        return false;
+    std::erase(m_suspended, &session);
+    session.Resume(protocol);
+    m_sessions.push_back(&session);
+    if (!polling)
+        NotifyBusy(true);
+    return true;
 }
 
 bool CSetupAppCore::HasForeignSession(const std::string& owner) const

@@ -204,8 +204,15 @@ private:
     friend class CDeviceSession;
     friend class CDocLease;
     void SessionEnded(CDeviceSession& session);
-    // A line that went ends the connection (sessions first), so that the next
-    // device command connects again.
+    // A session whose holder stays went off the line; it comes back through
+    // ResumeSession or ends through SuspendedEnded.
+    void SessionSuspended(CDeviceSession& session);
+    void SuspendedEnded(CDeviceSession& session);
+    // Connects again and puts a suspended session back on the line.
+    bool ResumeSession(CDeviceSession& session);
+    // A line that went ends the connection (sessions first: a device window's
+    // is suspended, any other ended), so that the next device command
+    // connects again. A running transfer keeps the line until it fails.
     void DropLostLine();
     void LeaseEnded(OrSetup_482_Doc* doc);
     // A deferred quit whose transfer and leases are over goes on.
@@ -239,6 +246,7 @@ private:
     std::vector<CAppEventSink*> m_appObjects;
     CTransferRun* m_pRun = nullptr;
     std::vector<CDeviceSession*> m_sessions;
+    std::vector<CDeviceSession*> m_suspended;
     std::vector<std::pair<const OrSetup_482_Doc*, int>> m_leases;
     bool m_bQuitPending = false;
     bool m_bDropping = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Cp1252.h"
+#include "base/CsvText.h"
 #include "base/SafeFile.h"
 #include "base/Services.h"
 #include "base/StrictNumber.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // Column names of the file format, whatever the language module says.
 constexpr const char* kOhmColumn = "R / Ohm";
 constexpr const char* kMvColumn = "U / mV";
@@ -79,8 +79,8 @@ bool IsUtf8(std::string_view s)
 
 std::string Decode(std::string_view bytes)
 {
-    if (bytes.substr(0, kBom.size()) == kBom)
-        bytes.remove_prefix(kBom.size());
+    if (bytes.substr(0, csv::kBom.size()) == csv::kBom)
+        bytes.remove_prefix(csv::kBom.size());
     return IsUtf8(bytes) ? std::string(bytes) : cp1252::ToUtf8(bytes);
 }
 
@@ -333,13 +333,8 @@ std::string CKundLinImport::ToCsv(const CKundLinMani& object)
     const CKonfigParamData* konfig = object.GetKonfigParam();
     const bool resistance = konfig && konfig->IsResistanceInput();
     const bool inF = object.InFahrenheit();
-    auto decimalComma = [](std::string text) {
-        for (char& c : text)
-            if (c == '.')
-                c = ',';
-        return text;
-    };
-    std::string out(kBom);
+    using csv::DecimalComma;
+    std::string out(csv::kBom);
     out += resistance ? kOhmColumn : kMvColumn;
     out += inF ? ";T / \xC2\xB0"
                  "F\r\n"
@@ -350,7 +345,7 @@ std::string CKundLinImport::ToCsv(const CKundLinMani& object)
             = Shortest(object.GetValue(i), [](double v) { return static_cast<float>(v); });
         const std::string temperature = Shortest(object.GetTemperature(i),
             [inF](double t) { return static_cast<float>(inF ? CKundLinMani::ToCelsius(t) : t); });
-        out += decimalComma(value) + ";" + decimalComma(temperature) + "\r\n";
+        out += DecimalComma(value) + csv::kSeparator + DecimalComma(temperature) + std::string(csv::kLineEnd);
     }
     return out;
 }

@@ -38,6 +38,13 @@ CWertZugriff::CWertZugriff(CSetupProtokoll* protocol)
         m_pProtocol->SetShowMessages(false);
 }
 
+void CWertZugriff::Attach(CSetupProtokoll* protocol)
+{
+    m_pProtocol = protocol;
+    if (m_pProtocol)
+        m_pProtocol->SetShowMessages(false);
+}
+
 CWertZugriff::~CWertZugriff()
 {
     if (m_pProtocol)

@@ -26,6 +26,8 @@ public:
     virtual bool ReceiveObject(COrvaObj* obj);
     // Forgets a protocol object that is gone: every operation fails from now on.
     void Detach() { m_pProtocol = nullptr; }
+    // Works on protocol from now on (a connection made again), its messages off.
+    void Attach(CSetupProtokoll* protocol);
 
 private:
     CSetupProtokoll* m_pProtocol;

@@ -42,6 +42,12 @@ unsigned CAusgangsSimulation::Start()
     return 0;
 }
 
+bool CAusgangsSimulation::Resume()
+{
+    return m_bActive && m_check()
+        && m_access.WriteWord(tw::kWordStatus, static_cast<uint16_t>(m_wSavedStatus | tw::kBitSimulation));
+}
+
 bool CAusgangsSimulation::SetCurrent(float mA)
 {
     if (!m_bActive || !m_check())

@@ -30,6 +30,10 @@ public:
     // switch the words read are written back.
     unsigned Start();
     bool IsActive() const { return m_bActive; }
+    // Switches simulation on again after the line came back (the transmitter
+    // may have restarted meanwhile); the words saved at Start stay the ones
+    // Close puts back.
+    bool Resume();
     // Writes the code of the current to word 7 after the device check; false:
     // message 22033.
     bool SetCurrent(float mA);

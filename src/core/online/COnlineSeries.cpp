@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/CsvText.h"
 #include "base/SafeFile.h"
 #include "base/Services.h"
 #include "online/COnlineMessung.h"
@@ -71,7 +72,7 @@ void COnlineCsv::Close()
 
 std::string COnlineCsv::Header()
 {
-    return "Zeit;Messwert;Einheit;Strom_mA;Status\n";
+    return "Zeit;Messwert;Einheit;Strom_mA;Status" + std::string(csv::kLineEnd);
 }
 
 std::string COnlineCsv::IsoTime(std::time_t time)
@@ -89,24 +90,16 @@ std::string COnlineCsv::IsoTime(std::time_t time)
 
 std::string COnlineCsv::Row(const OnlineSample& s) const
 {
-    std::string status = m_services.LoadResString(s.statusId);
-    if (status.find_first_of(";\"\r\n") != std::string::npos) {
-        std::string quoted = "\"";
-        for (char c : status)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        status = quoted + "\"";
-    }
-    char numbers[80];
-    std::snprintf(numbers, sizeof numbers, "%.1f;", s.value);
-    char current[40];
-    std::snprintf(current, sizeof current, ";%.3f;", s.currentMa);
-    return IsoTime(s.time) + ";" + numbers + m_unit + current + status + "\n";
+    const char sep = csv::kSeparator;
+    return IsoTime(s.time) + sep + csv::Fixed(s.value, 1) + sep + csv::Cell(m_unit) + sep
+        + csv::Fixed(s.currentMa, 3) + sep + csv::Cell(m_services.LoadResString(s.statusId))
+        + std::string(csv::kLineEnd);
 }
 
 bool COnlineCsv::Start(const std::string& path, const std::vector<OnlineSample>& sofar, int& err)
 {
     Close();
-    std::string data = Header();
+    std::string data = std::string(csv::kBom) + Header();
     for (const OnlineSample& s : sofar)
         data += Row(s);
     std::string target;

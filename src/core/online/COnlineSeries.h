@@ -55,9 +55,10 @@ private:
     double m_sum = 0.0;
 };
 
-// The log file of an online measurement: CSV for a German spreadsheet
-// (semicolon, decimal point, ISO 8601 local time with offset), columns
-// "Zeit;Messwert;Einheit;Strom_mA;Status". Start writes the header and the
+// The log file of an online measurement in the program's CSV form
+// (base/CsvText.h: BOM, semicolon, decimal comma, CR LF) with ISO 8601 local
+// time and offset, columns "Zeit;Messwert;Einheit;Strom_mA;Status". Start
+// writes the byte order mark, the header and the
 // readings so far through the safe save (SafeFile::Write); every Append then
 // adds one line to that file, opened once for appending (links are not
 // followed there: the target was resolved by the save).

@@ -100,6 +100,7 @@ void CPasswordDlg::accept()
 
 CChangePasswordDlg::CChangePasswordDlg(CServices& services, PasswordStore& store, QWidget* parent)
     : QDialog(parent)
+    , m_services(services)
     , m_store(store)
 {
     setWindowTitle(ModuleString(services, IDS_CHANGE_PASSWORD_CAPTION));
@@ -120,12 +121,25 @@ CChangePasswordDlg::CChangePasswordDlg(CServices& services, PasswordStore& store
 
 void CChangePasswordDlg::accept()
 {
-    if (!m_store.Verify(Text(m_current)) || Text(m_new) != Text(m_repeat)) {
-        QDialog::reject();
+    // A refused entry is said and the dialog stays open at the field to
+    // correct: closing silently left the user believing the change was made.
+    if (!m_store.Verify(Text(m_current))) {
+        Refuse(IDS_WRONG_PASSWORD, m_current);
+        return;
+    }
+    if (Text(m_new) != Text(m_repeat)) {
+        Refuse(IDS_PASSWORD_REPEAT_DIFFERS, m_repeat);
         return;
     }
     if (m_store.Store(Text(m_new)))
         QDialog::accept();
     else
         QDialog::reject();
+}
+
+void CChangePasswordDlg::Refuse(unsigned textId, QLineEdit* field)
+{
+    m_services.ui.AppMessageBox(m_services.LoadResString(textId), MB_OK | MB_ICONEXCLAMATION);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }

@@ -38,7 +38,8 @@ private:
 };
 
 // Changes the password: current password and the new one twice. A wrong
-// current password or a mismatching repetition closes as Cancel, unchanged.
+// current password or a mismatching repetition is refused with a message;
+// the dialog stays open with the focus in the field to correct.
 class CChangePasswordDlg : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +50,9 @@ public:
     void accept() override;
 
 private:
+    void Refuse(unsigned textId, QLineEdit* field);
+
+    CServices& m_services;
     PasswordStore& m_store;
     QLineEdit* m_current;
     QLineEdit* m_new;

@@ -882,6 +882,46 @@ void CSetupApp::ShowHelp(const QWidget* widget)
         file, widget ? HelpPages::PageOf(widget) : QString::fromLatin1(HelpPages::kContents));
     if (m_options.openHelp)
         m_options.openHelp(path);
-    else
+    else if (!path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) || !OpenHelpWindow(path))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+ondemand::HelpWindow* CSetupApp::HelpWindow() const
+{
+    return m_helpWidget ? m_help : nullptr;
+}
+
+bool CSetupApp::OpenHelpWindow(const QString& page)
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = m_frame.get();
+    if (!m_helpWidget) {
+        ondemand::Module* module = ondemand::Load();
+        if (!module)
+            return false;
+        const CServices& s = *m_services;
+        const ondemand::HelpTexts texts { ModuleString(s, IDS_HELP_TITLE), ModuleString(s, IDS_HELP_CONTENTS),
+            ModuleString(s, IDS_HELP_BACK), ModuleString(s, IDS_HELP_FORWARD),
+            ModuleString(s, IDS_HELP_SEARCH), ModuleString(s, IDS_HELP_NO_HITS) };
+        m_help = module->CreateHelp(texts, owner);
+        m_helpWidget = m_help->Widget();
+    } else if (m_helpWidget->parentWidget() != owner) {
+        const QRect where = m_helpWidget->geometry();
+        m_helpWidget->setParent(owner, Qt::Window);
+        m_helpWidget->setGeometry(where);
+    }
+    // Back to the main window when the dialog it was opened over ends.
+    if (auto* dialog = qobject_cast<QDialog*>(owner))
+        connect(dialog, &QDialog::finished, m_helpWidget, [this] {
+            if (m_helpWidget && m_frame && m_helpWidget->parentWidget() != m_frame.get()) {
+                const bool shown = m_helpWidget->isVisible();
+                const QRect where = m_helpWidget->geometry();
+                m_helpWidget->setParent(m_frame.get(), Qt::Window);
+                m_helpWidget->setGeometry(where);
+                m_helpWidget->setVisible(shown);
+            }
+        });
+    m_help->Open(page);
+    return true;
 }

@@ -39,6 +39,10 @@ struct CStartOptions;
 // windows, the application's commands, the splash window and the access
 // choice, on the application layer (CSetupAppCore) that the automation
 // server and the command line share.
+namespace ondemand {
+class HelpWindow;
+}
+
 class CSetupApp : public QObject, private CAppObserver, private SetupDocHost, private ConnectionHost {
     Q_OBJECT
 public:
@@ -48,7 +52,9 @@ public:
         // Answers the message boxes instead of Qt's (tests); null: Qt message boxes.
         Interaction* ui = nullptr;
         const AutomationHooks* hooks = nullptr;
-        // Opens the help in the desktop's viewer; empty: QDesktopServices (tests record it).
+        // Opens a page of the help; empty: the program's help window for the
+        // manual's HTML pages, the desktop's viewer for another help file
+        // (tests record it).
         std::function<void(const QString&)> openHelp;
     };
 
@@ -107,6 +113,13 @@ public:
     QString HelpFile() const;
     // Opens the manual's page for widget (the contents for null).
     void ShowHelp(const QWidget* widget);
+    // Shows an HTML page of the manual in the program's help window (loaded
+    // with the on-demand library on first use); false when the library is
+    // missing. Over a modal dialog the window belongs to the dialog while it
+    // is open, so that it takes input.
+    bool OpenHelpWindow(const QString& page);
+    // The help window once opened, else null.
+    ondemand::HelpWindow* HelpWindow() const;
 
     // Show command of new document windows (1 normal, 3 maximised).
     int DocumentShowCmd() const { return m_showCmd; }
@@ -172,6 +185,8 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     QPointer<CSplashWnd> m_splash;
     std::unique_ptr<QObject> m_helpKeys;
+    ondemand::HelpWindow* m_help = nullptr;
+    QPointer<QWidget> m_helpWidget;
     std::unique_ptr<QObject> m_accessKeys;
     QPointer<QDialog> m_connectDlg;
     QPointer<QLabel> m_connectText;

@@ -9,7 +9,7 @@ class QWidget;
 
 // The parts of the desktop program that its first window does not need live
 // in the library libk11ondemand.so (the characteristic chart on Qt Charts,
-// the online trend, printing on Qt PrintSupport), loaded from the program directory on first
+// the online trend, printing on Qt PrintSupport, the help window), loaded from the program directory on first
 // use, so that a start does not load and relocate those libraries and what
 // they pull in. k11gui sees them only through these interfaces.
 namespace ondemand {
@@ -56,6 +56,35 @@ public:
     virtual bool Print(QPagedPaintDevice& device, int fromPage, int toPage) = 0;
 };
 
+// The texts of the help window, from the language module.
+struct HelpTexts {
+    QString title;
+    QString contents;
+    QString back;
+    QString forward;
+    QString search;
+    // Shown in the hit list when no page holds the term.
+    QString noHits;
+};
+
+// The user manual in a window of the program (no web browser needed).
+class HelpWindow {
+public:
+    virtual ~HelpWindow() = default;
+    // Shows the page (an HTML file of the manual's folder; its folder's
+    // index.html is the contents) and brings the window to the front.
+    virtual void Open(const QString& pagePath) = 0;
+    virtual QWidget* Widget() = 0;
+    // The file of the page shown.
+    virtual QString CurrentPage() const = 0;
+    // Searches every page of the manual's folder for term (letter case
+    // ignored), lists the pages that hold it and returns their files.
+    virtual QStringList Search(const QString& term) = 0;
+    virtual void Back() = 0;
+    virtual void Forward() = 0;
+    virtual void Contents() = 0;
+};
+
 // The library's one object. It keeps the program's printer settings, shared
 // by every view.
 class Module {
@@ -74,6 +103,8 @@ public:
     // The page layout of the program's printer: the default printer's paper
     // until the set-up chooses another.
     virtual QPageLayout PrinterLayout() = 0;
+    // The help window, a top-level window owned by parent.
+    virtual HelpWindow* CreateHelp(const HelpTexts& texts, QWidget* parent) = 0;
 
 protected:
     ~Module() = default;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/OnDemand.h"
+#include "ondemand/CHelpWindow.h"
 #include "ondemand/CKennlinieDlg.h"
 #include "ondemand/CPrintSetupDlg.h"
 #include "ondemand/CTrendChart.h"
@@ -65,6 +66,11 @@ public:
     }
 
     QPageLayout PrinterLayout() override { return Printer().pageLayout(); }
+
+    ondemand::HelpWindow* CreateHelp(const ondemand::HelpTexts& texts, QWidget* parent) override
+    {
+        return new CHelpWindow(texts, parent);
+    }
 };
 
 } // namespace

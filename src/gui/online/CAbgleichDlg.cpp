@@ -9,6 +9,7 @@
 
 #include "app/CDeviceSession.h"
 #include "base/Interaction.h"
+#include "online/CLostLineBar.h"
 #include "online/OnlineText.h"
 
 using online::Txt;
@@ -55,6 +56,7 @@ CAbgleichDlg::CAbgleichDlg(CServices& services, std::unique_ptr<CDeviceSession> 
     m_pTrim = std::make_unique<CAusgangsTrimm>(m_pSession->Access(), m_pSession->MakeDeviceCheck());
     m_pSession->SetRestore([this] { RestoreOnEnd(); });
     m_pSession->SetEndedHandler([this] { QDialog::reject(); });
+    m_pSession->SetLineLostHandler([this] { OnLineLost(); });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -106,12 +108,19 @@ CAbgleichDlg::CAbgleichDlg(CServices& services, std::unique_ptr<CDeviceSession> 
     connect(reset, &QPushButton::clicked, this, &CAbgleichDlg::Reset);
     connect(buttons, &QDialogButtonBox::accepted, this, &CAbgleichDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CAbgleichDlg::reject);
+    m_trimButtons[0] = apply;
+    m_trimButtons[1] = reset;
+    m_trimButtons[2] = buttons->button(QDialogButtonBox::Ok);
+    m_lostBar = new CLostLineBar(services, this);
+    connect(m_lostBar, &CLostLineBar::Reconnect, this, &CAbgleichDlg::Reconnect);
+    grid->addWidget(m_lostBar, row++, 0, 1, 4);
     grid->addWidget(buttons, row, 0, 1, 4);
 }
 
 CAbgleichDlg::~CAbgleichDlg()
 {
     m_pSession->SetEndedHandler(nullptr);
+    m_pSession->SetLineLostHandler(nullptr);
     m_pSession->End();
 }
 
@@ -138,6 +147,28 @@ bool CAbgleichDlg::Start()
     }
     ShowValues();
     return true;
+}
+
+void CAbgleichDlg::OnLineLost()
+{
+    EnableTrims(false);
+    m_lostBar->ShowLost(QString::fromStdString(m_pSession->NoConnectionText()));
+}
+
+void CAbgleichDlg::Reconnect()
+{
+    if (!m_pSession->Reconnect())
+        return;
+    m_lostBar->hide();
+    EnableTrims(true);
+}
+
+void CAbgleichDlg::EnableTrims(bool enable)
+{
+    for (QSpinBox* spin : m_spin)
+        spin->setEnabled(enable);
+    for (QPushButton* b : m_trimButtons)
+        b->setEnabled(enable);
 }
 
 QSpinBox* CAbgleichDlg::Spin(CAusgangsTrimm::Spin spin) const

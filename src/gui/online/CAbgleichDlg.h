@@ -6,6 +6,8 @@
 #include "online/CAusgangsTrimm.h"
 
 class QLabel;
+class QPushButton;
+class CLostLineBar;
 class QSpinBox;
 class CDeviceSession;
 struct CServices;
@@ -29,6 +31,7 @@ public:
     // The displayed value of control 2120 to 2124.
     QString Shown(int control) const;
     const CAusgangsTrimm& Trim() const { return *m_pTrim; }
+    CLostLineBar* LostLineBar() const { return m_lostBar; }
 
 public slots:
     void Apply();
@@ -39,6 +42,11 @@ public slots:
 private:
     void OnSpin(CAusgangsTrimm::Spin spin, int value);
     void ShowValues();
+    // The line went: the trims wait (Cancel stays, its restore then says what
+    // could not be put back); Reconnect goes on with the opening values kept.
+    void OnLineLost();
+    void Reconnect();
+    void EnableTrims(bool enable);
 
     CServices& m_services;
     // Restores the opening values when the window ends without OK or Cancel.
@@ -48,6 +56,8 @@ private:
     std::unique_ptr<CAusgangsTrimm> m_pTrim;
     QSpinBox* m_spin[3] = {};
     QLabel* m_shown[5] = {};
+    QPushButton* m_trimButtons[3] = {};
+    CLostLineBar* m_lostBar;
     int m_nFailedRestores = 0;
     bool m_bEnded = false;
 };

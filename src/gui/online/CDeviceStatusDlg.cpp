@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "app/CDeviceSession.h"
+#include "online/CLostLineBar.h"
 #include "online/OnlineText.h"
 
 using online::Txt;
@@ -24,6 +25,7 @@ CDeviceStatusDlg::CDeviceStatusDlg(
         m_timer.stop();
         QDialog::reject();
     });
+    m_pSession->SetLineLostHandler([this] { OnLineLost(); });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -39,7 +41,10 @@ CDeviceStatusDlg::CDeviceStatusDlg(
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(Txt(services, IDS_CLOSE), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    grid->addWidget(buttons, 1, 0, 1, 2);
+    m_lostBar = new CLostLineBar(services, this);
+    connect(m_lostBar, &CLostLineBar::Reconnect, this, &CDeviceStatusDlg::Reconnect);
+    grid->addWidget(m_lostBar, 1, 0, 1, 2);
+    grid->addWidget(buttons, 2, 0, 1, 2);
 
     m_timer.setSingleShot(true);
     m_timer.setInterval(static_cast<int>(CGeraeteZustand::kPeriodMs));
@@ -53,6 +58,7 @@ CDeviceStatusDlg::~CDeviceStatusDlg()
 {
     m_timer.stop();
     m_pSession->SetEndedHandler(nullptr);
+    m_pSession->SetLineLostHandler(nullptr);
 }
 
 void CDeviceStatusDlg::OnTick()
@@ -67,8 +73,31 @@ void CDeviceStatusDlg::OnTick()
             m_text->setText(Txt(m_services, m_state.GetTextId()));
         return true;
     });
-    if (!polling)
+    if (polling)
+        return;
+    if (m_pSession->IsOpen() || m_pSession->IsLineLost())
+        OnLineLost();
+    else
         reject();
+}
+
+void CDeviceStatusDlg::OnLineLost()
+{
+    m_timer.stop();
+    m_activity->clear();
+    m_lostBar->ShowLost(QString::fromStdString(m_pSession->NoConnectionText()));
+}
+
+void CDeviceStatusDlg::Reconnect()
+{
+    if (!m_pSession->Reconnect())
+        return;
+    m_lostBar->hide();
+    if (!m_state.Start(m_pSession->Access())) {
+        OnLineLost();
+        return;
+    }
+    m_timer.start();
 }
 
 QString CDeviceStatusDlg::StateText() const

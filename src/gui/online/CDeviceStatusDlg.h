@@ -7,6 +7,7 @@
 #include "online/CGeraeteZustand.h"
 
 class QLabel;
+class CLostLineBar;
 class CDeviceSession;
 struct CServices;
 
@@ -22,15 +23,20 @@ public:
 
     bool IsPolling() const { return m_timer.isActive(); }
     QString StateText() const;
+    CLostLineBar* LostLineBar() const { return m_lostBar; }
 
 public slots:
     void OnTick();
 
 private:
+    void OnLineLost();
+    void Reconnect();
+
     CServices& m_services;
     std::unique_ptr<CDeviceSession> m_pSession;
     CGeraeteZustand m_state;
     QTimer m_timer;
     QLabel* m_text;
     QLabel* m_activity;
+    CLostLineBar* m_lostBar;
 };

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/CDeviceSession.h"
+#include "online/CLostLineBar.h"
 #include "online/COnlineTrend.h"
 #include "online/OnlineText.h"
 
@@ -26,6 +27,7 @@ COnlineDlg::COnlineDlg(CServices& services, std::unique_ptr<CDeviceSession> sess
         m_timer.stop();
         QDialog::reject();
     });
+    m_pSession->SetLineLostHandler([this] { OnLineLost(); });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -51,13 +53,16 @@ COnlineDlg::COnlineDlg(CServices& services, std::unique_ptr<CDeviceSession> sess
     grid->addWidget(m_status, 2, 0, 1, 3);
     grid->addWidget(m_range, 3, 0, 1, 3);
     grid->addWidget(m_extra, 4, 0, 1, 3);
+    m_lostBar = new CLostLineBar(services, this);
+    connect(m_lostBar, &CLostLineBar::Reconnect, this, &COnlineDlg::Reconnect);
+    grid->addWidget(m_lostBar, 6, 0, 1, 3);
     // Trend, current, statistics and log take the readings below; no exchange of their own.
     m_trend = new COnlineTrend(services, this);
     grid->addWidget(m_trend, 5, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(Txt(services, IDS_CLOSE), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    grid->addWidget(buttons, 6, 0, 1, 3);
+    grid->addWidget(buttons, 7, 0, 1, 3);
 
     m_timer.setSingleShot(true);
     m_timer.setInterval(static_cast<int>(COnlineMessung::kPeriodMs));
@@ -75,6 +80,7 @@ COnlineDlg::~COnlineDlg()
 {
     m_timer.stop();
     m_pSession->SetEndedHandler(nullptr);
+    m_pSession->SetLineLostHandler(nullptr);
 }
 
 void COnlineDlg::OnTick()
@@ -85,12 +91,39 @@ void COnlineDlg::OnTick()
     const bool polling = online::PollTurn(*m_pSession, m_timer, *m_activity, [this] {
         if (!m_measuring.Tick(m_pSession->Access()))
             return false;
-        ShowTexts();
+        // Pause holds every figure; the reading still goes to the record and log.
+        if (!m_trend->IsPaused())
+            ShowTexts();
         m_trend->Add(m_measuring);
         return true;
     });
-    if (!polling)
+    if (polling)
+        return;
+    if (m_pSession->IsOpen() || m_pSession->IsLineLost())
+        OnLineLost();
+    else
         reject();
+}
+
+void COnlineDlg::OnLineLost()
+{
+    m_timer.stop();
+    m_activity->clear();
+    m_lostBar->ShowLost(QString::fromStdString(m_pSession->NoConnectionText()));
+}
+
+void COnlineDlg::Reconnect()
+{
+    if (!m_pSession->Reconnect())
+        return;
+    m_lostBar->hide();
+    // The measurement starts over on the line; the trend and log go on.
+    if (!m_measuring.Start(m_pSession->Access())) {
+        OnLineLost();
+        return;
+    }
+    ShowTexts();
+    m_timer.start();
 }
 
 void COnlineDlg::ShowTexts()

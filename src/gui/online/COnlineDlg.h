@@ -7,6 +7,7 @@
 #include "online/COnlineMessung.h"
 
 class QLabel;
+class CLostLineBar;
 class COnlineTrend;
 class CDeviceSession;
 struct CServices;
@@ -27,6 +28,7 @@ public:
     QString StatusText() const;
     QString RangeText() const;
     COnlineTrend* Trend() const { return m_trend; }
+    CLostLineBar* LostLineBar() const { return m_lostBar; }
 
 public slots:
     // One reading; the timer calls it once a second after a complete start.
@@ -34,6 +36,10 @@ public slots:
 
 private:
     void ShowTexts();
+    // The line went or a reading failed: polling stops, the bar offers to
+    // connect again; Reconnect goes on with the same window and trend.
+    void OnLineLost();
+    void Reconnect();
 
     CServices& m_services;
     std::unique_ptr<CDeviceSession> m_pSession;
@@ -46,4 +52,5 @@ private:
     QLabel* m_range;
     QLabel* m_extra;
     COnlineTrend* m_trend;
+    CLostLineBar* m_lostBar;
 };

@@ -1,5 +1,6 @@
 #include "online/COnlineTrend.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,6 +30,8 @@ enum : unsigned {
     IDS_SAVE_FAILED = 25118,
     IDS_CSV_FILTER = 25119,
     IDS_SAVE_TITLE = 25120,
+    IDS_LOGGING = 25121,
+    IDS_STOP_LOG = 25122,
 };
 
 QString Number(double v, int decimals)
@@ -78,6 +81,18 @@ COnlineTrend::COnlineTrend(CServices& services, QWidget* parent)
     row->addStretch(1);
     row->addWidget(m_save);
     grid->addLayout(row, 3, 0, 1, 2);
+    // While a log runs: its file and the way to end it.
+    auto* logRow = new QHBoxLayout;
+    m_logging = new QLabel(this);
+    m_logging->setObjectName(QStringLiteral("logging"));
+    m_logging->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_stopLog = new QPushButton(Txt(services, IDS_STOP_LOG), this);
+    m_stopLog->setAutoDefault(false);
+    logRow->addWidget(m_logging, 1);
+    logRow->addWidget(m_stopLog);
+    grid->addLayout(logRow, 4, 0, 1, 2);
+    connect(m_stopLog, &QPushButton::clicked, this, &COnlineTrend::StopLog);
+    ShowLogging();
     connect(m_pause, &QPushButton::toggled, this, &COnlineTrend::SetPaused);
     connect(m_reset, &QPushButton::clicked, this, &COnlineTrend::Reset);
     connect(m_save, &QPushButton::clicked, this, &COnlineTrend::OnSave);
@@ -101,14 +116,15 @@ void COnlineTrend::Add(const OnlineSample& sample, const QString& unit)
         int err = 0;
         if (!m_log->Append(sample, err)) {
             m_log.reset();
+            ShowLogging();
             m_services.ui.MessageBox(m_services.LoadResString(IDS_SAVE_FAILED) + SafeFile::Reason(err),
                 MB_OK | MB_ICONEXCLAMATION);
         }
     }
-    m_current->setText(Txt(m_services, IDS_CURRENT) + QStringLiteral(" ") + Number(sample.currentMa, 2)
-        + QStringLiteral(" mA"));
     if (m_series.IsPaused())
         return;
+    m_current->setText(Txt(m_services, IDS_CURRENT) + QStringLiteral(" ") + Number(sample.currentMa, 2)
+        + QStringLiteral(" mA"));
     // Only the newest point is added and the ones that left the ten minutes
     // removed; the series is never rebuilt.
     if (m_chart) {
@@ -212,7 +228,30 @@ bool COnlineTrend::StartLog(const QString& path)
         return false;
     }
     m_log = std::move(log);
+    ShowLogging();
     return true;
+}
+
+void COnlineTrend::StopLog()
+{
+    m_log.reset();
+    ShowLogging();
+}
+
+void COnlineTrend::ShowLogging()
+{
+    const bool on = IsLogging();
+    m_logging->setText(on ? Txt(m_services, IDS_LOGGING) + QStringLiteral(" ")
+                + QDir::toNativeSeparators(QString::fromStdString(m_log->Path()))
+                          : QString());
+    m_logging->setAccessibleName(m_logging->text());
+    m_logging->setVisible(on);
+    m_stopLog->setVisible(on);
+}
+
+QString COnlineTrend::LoggingText() const
+{
+    return IsLogging() ? m_logging->text() : QString();
 }
 
 void COnlineTrend::OnSave()

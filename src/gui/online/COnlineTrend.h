@@ -29,11 +29,16 @@ public:
     void Add(const COnlineMessung& measuring);
     void Add(const OnlineSample& sample, const QString& unit);
 
+    // Pause holds every figure of the window (the window's value as well);
+    // the record and the log go on.
     void SetPaused(bool paused);
+    bool IsPaused() const { return m_series.IsPaused(); }
     void Reset();
     // Writes the readings so far to path through the safe save and appends
-    // every further one while the window is open; false after its message.
+    // every further one while the window is open or until StopLog; shows
+    // "Aufzeichnung läuft: FILE" meanwhile. False after its message.
     bool StartLog(const QString& path);
+    void StopLog();
 
     const COnlineSeries& Series() const { return m_series; }
     // The chart's widget and its number of points (null and 0 without the
@@ -45,12 +50,16 @@ public:
     QPushButton* PauseButton() const { return m_pause; }
     QPushButton* ResetButton() const { return m_reset; }
     QPushButton* SaveButton() const { return m_save; }
+    QPushButton* StopLogButton() const { return m_stopLog; }
+    // "Aufzeichnung läuft: FILE" while logging, else empty.
+    QString LoggingText() const;
     bool IsLogging() const;
 
 private:
     void OnSave();
     void ShowStatistics();
     void Redraw();
+    void ShowLogging();
 
     CServices& m_services;
     COnlineSeries m_series;
@@ -62,6 +71,8 @@ private:
     QPushButton* m_pause;
     QPushButton* m_reset;
     QPushButton* m_save;
+    QLabel* m_logging;
+    QPushButton* m_stopLog;
     // The value range the axis was last set for.
     double m_yLo = 0.0;
     double m_yHi = 0.0;

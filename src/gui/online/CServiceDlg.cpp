@@ -12,6 +12,7 @@
 
 #include "app/CDeviceSession.h"
 #include "base/Interaction.h"
+#include "online/CLostLineBar.h"
 #include "online/OnlineText.h"
 #include "online/ServiceDialogs.h"
 
@@ -52,6 +53,7 @@ CServiceDlg::CServiceDlg(CServices& services, std::unique_ptr<CDeviceSession> se
         = std::make_unique<CGeraeteService>(services, m_pSession->Access(), m_pSession->MakeDeviceCheck());
     m_pSession->SetRestore([this] { RestoreOnEnd(); });
     m_pSession->SetEndedHandler([this] { QDialog::reject(); });
+    m_pSession->SetLineLostHandler([this] { OnLineLost(); });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* layout = new QVBoxLayout(this);
@@ -90,12 +92,16 @@ CServiceDlg::CServiceDlg(CServices& services, std::unique_ptr<CDeviceSession> se
     m_cancel = box->addButton(Txt(services, IDS_CANCEL), QDialogButtonBox::RejectRole);
     connect(box, &QDialogButtonBox::accepted, this, &CServiceDlg::accept);
     connect(box, &QDialogButtonBox::rejected, this, &CServiceDlg::reject);
+    m_lostBar = new CLostLineBar(services, this);
+    connect(m_lostBar, &CLostLineBar::Reconnect, this, &CServiceDlg::Reconnect);
+    layout->addWidget(m_lostBar);
     layout->addWidget(box);
 }
 
 CServiceDlg::~CServiceDlg()
 {
     m_pSession->SetEndedHandler(nullptr);
+    m_pSession->SetLineLostHandler(nullptr);
     m_pSession->End();
     CloseStatus();
 }
@@ -159,6 +165,21 @@ void CServiceDlg::EnableButtons(bool enable)
     m_cancel->setEnabled(enable);
 }
 
+void CServiceDlg::OnLineLost()
+{
+    EnableButtons(false);
+    m_cancel->setEnabled(true);
+    m_lostBar->ShowLost(QString::fromStdString(m_pSession->NoConnectionText()));
+}
+
+void CServiceDlg::Reconnect()
+{
+    if (IsRunning() || !m_pSession->Reconnect())
+        return;
+    m_lostBar->hide();
+    EnableButtons(true);
+}
+
 void CServiceDlg::Run(Button id)
 {
     if (IsRunning())
@@ -191,7 +212,9 @@ void CServiceDlg::Advance(ServiceAnswer answer)
         case ServiceRequest::Kind::Done:
             m_task = ServiceTask();
             CloseStatus();
-            EnableButtons(true);
+            EnableButtons(!m_pSession->IsLineLost());
+            if (m_pSession->IsLineLost())
+                m_cancel->setEnabled(true);
             return;
         case ServiceRequest::Kind::Status:
             // Let the status window paint before the next exchange.

@@ -6,6 +6,7 @@
 #include "online/CGeraeteService.h"
 
 class QButtonGroup;
+class CLostLineBar;
 class QLabel;
 class QPushButton;
 class CDeviceSession;
@@ -38,6 +39,7 @@ public:
     void SetOutputPoint(int point);
     void SetInputReference(int reference);
     QString StatusText() const;
+    CLostLineBar* LostLineBar() const { return m_lostBar; }
 
 public slots:
     void accept() override;
@@ -50,6 +52,10 @@ private:
     void ShowStatus(const QString& text);
     void CloseStatus();
     void EnableButtons(bool enable);
+    // The line went: the procedures wait (Cancel stays, its restore then says
+    // what could not be put back); Reconnect goes on with the backups kept.
+    void OnLineLost();
+    void Reconnect();
     bool End(bool keepCalibration, unsigned statusText);
 
     CServices& m_services;
@@ -66,6 +72,7 @@ private:
     QButtonGroup* m_buttons;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    CLostLineBar* m_lostBar;
     std::unique_ptr<QDialog> m_status;
     QLabel* m_statusText = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "app/CDeviceSession.h"
 #include "base/Interaction.h"
 #include "base/StrictNumber.h"
+#include "online/CLostLineBar.h"
 #include "online/OnlineText.h"
 #include "ui/DialogEnv.h"
 
@@ -42,6 +43,7 @@ CSimulationDlg::CSimulationDlg(CServices& services, std::unique_ptr<CDeviceSessi
     // The session's end puts the transmitter back to measuring, whoever ends it.
     m_pSession->SetRestore([this] { Finish(); });
     m_pSession->SetEndedHandler([this] { QDialog::reject(); });
+    m_pSession->SetLineLostHandler([this] { OnLineLost(); });
 
     setWindowTitle(Txt(services, IDS_TITLE));
     auto* grid = new QGridLayout(this);
@@ -80,6 +82,9 @@ CSimulationDlg::CSimulationDlg(CServices& services, std::unique_ptr<CDeviceSessi
     bold.setBold(true);
     m_driven->setFont(bold);
     grid->addWidget(m_driven, row++, 0, 1, 3);
+    m_lostBar = new CLostLineBar(services, this);
+    connect(m_lostBar, &CLostLineBar::Reconnect, this, &CSimulationDlg::Reconnect);
+    grid->addWidget(m_lostBar, row++, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(Txt(services, IDS_SET), QDialogButtonBox::AcceptRole);
     buttons->addButton(Txt(services, IDS_CLOSE), QDialogButtonBox::RejectRole);
@@ -101,6 +106,7 @@ CSimulationDlg::~CSimulationDlg()
 {
     // Whatever ends the dialog, the transmitter goes back to measuring.
     m_pSession->SetEndedHandler(nullptr);
+    m_pSession->SetLineLostHandler(nullptr);
     m_pSession->End();
 }
 
@@ -117,9 +123,12 @@ bool CSimulationDlg::Start()
 void CSimulationDlg::SetCurrent(float mA)
 {
     if (!m_pSimulation->SetCurrent(mA)) {
-        m_services.ui.MessageBox(m_services.LoadResString(IDS_SET_FAILED), MB_OK);
+        // A line that went is said in the window, not by a second message.
+        if (!m_pSession->IsLineLost())
+            m_services.ui.MessageBox(m_services.LoadResString(IDS_SET_FAILED), MB_OK);
         return;
     }
+    m_fDriven = mA;
     m_driven->setText(Txt(m_services, IDS_DRIVEN) + QStringLiteral(" ")
         + QString::number(static_cast<double>(mA), 'f', 2) + QStringLiteral(" ") + Txt(m_services, IDS_MA));
 }
@@ -127,6 +136,33 @@ void CSimulationDlg::SetCurrent(float mA)
 QString CSimulationDlg::DrivenText() const
 {
     return m_driven->text();
+}
+
+void CSimulationDlg::OnLineLost()
+{
+    m_driven->clear();
+    EnableChoices(false);
+    m_lostBar->ShowLost(QString::fromStdString(m_pSession->NoConnectionText()));
+}
+
+void CSimulationDlg::Reconnect()
+{
+    if (!m_pSession->Reconnect())
+        return;
+    m_lostBar->hide();
+    EnableChoices(true);
+    if (!m_pSimulation->Resume()) {
+        m_services.ui.MessageBox(m_services.LoadResString(IDS_SET_FAILED), MB_OK);
+        return;
+    }
+    SetCurrent(m_fDriven);
+}
+
+void CSimulationDlg::EnableChoices(bool enable)
+{
+    for (QAbstractButton* b : m_group->buttons())
+        b->setEnabled(enable);
+    EnableEntry(enable && m_group->checkedId() == kFree);
 }
 
 void CSimulationDlg::EnableEntry(bool enable)

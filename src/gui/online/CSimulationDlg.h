@@ -6,6 +6,7 @@
 #include "online/CAusgangsSimulation.h"
 
 class QButtonGroup;
+class CLostLineBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,7 @@ public:
     QLineEdit* Field() const { return m_field; }
     // What the transmitter drives now, as the window shows it.
     QString DrivenText() const;
+    CLostLineBar* LostLineBar() const { return m_lostBar; }
 
 public slots:
     void accept() override;
@@ -48,15 +50,23 @@ private:
     void Apply(Choice choice);
     void EnableEntry(bool enable);
     void Finish();
+    // The line went: the choices wait, the bar offers to connect again;
+    // Reconnect switches simulation on again with the current it drove.
+    void OnLineLost();
+    void Reconnect();
+    void EnableChoices(bool enable);
 
     CServices& m_services;
     std::unique_ptr<CDeviceSession> m_pSession;
     std::unique_ptr<CAusgangsSimulation> m_pSimulation;
     float m_fCurrent = 4.0f;
+    // What the transmitter was last set to drive.
+    float m_fDriven = 4.0f;
     QButtonGroup* m_group;
     QLineEdit* m_field;
     QLabel* m_fieldLabel;
     QLabel* m_unit;
     QPushButton* m_ok;
     QLabel* m_driven;
+    CLostLineBar* m_lostBar;
 };

@@ -116,10 +116,10 @@ TEST_F(OnlineCsvTest, WritesTheSeriesSoFarThenAppends)
     ASSERT_TRUE(log.Start((dir / "log.csv").string(), { At(0, 23.25), At(1, -0.04, 21428) }, err)) << err;
     ASSERT_TRUE(log.Append(At(3600 * 24 * 200, 1234.5), err)); // summer time
     EXPECT_EQ(ReadAll(dir / "log.csv"),
-        "Zeit;Messwert;Einheit;Strom_mA;Status\n"
-        "2026-12-12T13:00:00+01:00;23.2;\u00b0C;7.720;Messwert in Ordnung\n"
-        "2026-12-12T13:00:01+01:00;-0.0;\u00b0C;3.994;\"Sensor \"\"1\"\"; gebrochen\"\n"
-        "2027-06-30T14:00:00+02:00;1234.5;\u00b0C;201.520;Messwert in Ordnung\n");
+        "\xEF\xBB\xBFZeit;Messwert;Einheit;Strom_mA;Status\r\n"
+        "2026-12-12T13:00:00+01:00;23,2;\u00b0C;7,720;Messwert in Ordnung\r\n"
+        "2026-12-12T13:00:01+01:00;-0,0;\u00b0C;3,994;\"Sensor \"\"1\"\"; gebrochen\"\r\n"
+        "2027-06-30T14:00:00+02:00;1234,5;\u00b0C;201,520;Messwert in Ordnung\r\n");
 }
 
 TEST_F(OnlineCsvTest, TargetsThatAreNotRegularFilesAreRefused)
@@ -136,7 +136,7 @@ TEST_F(OnlineCsvTest, TargetsThatAreNotRegularFilesAreRefused)
     ASSERT_TRUE(log.Start((dir / "link.csv").string(), {}, err));
     ASSERT_TRUE(log.Append(At(0, 1.0), err));
     EXPECT_TRUE(fs::is_symlink(dir / "link.csv"));
-    EXPECT_NE(ReadAll(dir / "real.csv").find(";1.0;"), std::string::npos);
+    EXPECT_NE(ReadAll(dir / "real.csv").find(";1,0;"), std::string::npos);
 }
 
 } // namespace

@@ -107,14 +107,17 @@ CSteps<bool> CDeviceConnection::ProtocolSteps()
     auto connect = ConnectSteps(-1);
     while (connect.Step())
         co_await CSteps<bool>::Next();
-    if (!connect.Result()) {
-        std::string product = ProductTitle(IsForeignLanguage(m_services.strings));
-        m_services.ui.AppMessageBox(FormatMessageText(m_services.LoadResString(IDS_CONNECT_FAILED), product),
-            MB_OK | MB_ICONEXCLAMATION);
-    }
+    if (!connect.Result())
+        m_services.ui.AppMessageBox(NoConnectionText(), MB_OK | MB_ICONEXCLAMATION);
     if (m_pHost)
         m_pHost->ConnectionChanged();
     co_return m_pProtocol != nullptr;
+}
+
+std::string CDeviceConnection::NoConnectionText() const
+{
+    return FormatMessageText(
+        m_services.LoadResString(IDS_CONNECT_FAILED), ProductTitle(IsForeignLanguage(m_services.strings)));
 }
 
 void CDeviceConnection::ToggleConnection()

@@ -37,6 +37,8 @@ public:
     CSteps<bool> ConnectSteps(int port);
     // Refused (false, the connection stays) while busy.
     bool Disconnect();
+    // Message 21581 for this program's product: no connection to the transmitter.
+    std::string NoConnectionText() const;
     // Busy while a transfer or an online exchange runs on the connection;
     // a second one is refused (TryBeginBusy false).
     enum BusyKind { kIdle = 0, kTransfer = 1, kOnline = 2, kConnecting = 3 };
