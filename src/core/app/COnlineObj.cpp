@@ -6,7 +6,7 @@
 #include "comm/CWertZugriff.h"
 #include "comm/transfer/CDeviceConnection.h"
 #include "online/COnlineMessung.h"
-#include "online/TransmitterWords.h"
+#include "model/TransmitterWords.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "online/CWortSicherung.h"
-#include "online/TransmitterWords.h"
+#include "model/TransmitterWords.h"
 
 class CWertZugriff;
 

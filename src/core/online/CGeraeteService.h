@@ -8,7 +8,7 @@
 
 #include "online/CWortSicherung.h"
 #include "online/ServiceTask.h"
-#include "online/TransmitterWords.h"
+#include "model/TransmitterWords.h"
 
 struct CServices;
 class CWertZugriff;

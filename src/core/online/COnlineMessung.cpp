@@ -4,7 +4,7 @@
 
 #include "base/Services.h"
 #include "comm/CWertZugriff.h"
-#include "online/TransmitterWords.h"
+#include "model/TransmitterWords.h"
 
 namespace {
 

@@ -88,7 +88,9 @@ std::vector<SetupField> CSetupFields::Input(const COrvaObj& obj) const
     const std::string unit = inF ? "\u00b0F" : "\u00b0C";
     const bool resistance = in.IsResistanceInput();
     std::vector<SetupField> f;
-    auto add = [&](unsigned label, std::string value) { f.push_back({ Text(label), std::move(value) }); };
+    auto add = [&](unsigned label, std::string value) {
+        f.push_back({ Text(label), std::move(value), false, label });
+    };
 
     add(21746, Text(resistance ? 21745 : 21744));
     if (resistance) {
@@ -144,9 +146,9 @@ std::vector<SetupField> CSetupFields::Output(const COrvaObj& obj) const
     if (!out.GetKonfig())
         return {};
     return {
-        { Text(21768), {}, true },
-        { Text(21769), Text(out.GetOutputOption() ? 21767 : 21766) },
-        { Text(21772), Text(out.IsFallingOutput() ? 21771 : 21770) },
+        { Text(21768), {}, true, 21768 },
+        { Text(21769), Text(out.GetOutputOption() ? 21767 : 21766), false, 21769 },
+        { Text(21772), Text(out.IsFallingOutput() ? 21771 : 21770), false, 21772 },
     };
 }
 
@@ -157,8 +159,10 @@ std::vector<SetupField> CSetupFields::DeviceData(const COrvaObj& obj) const
         return {};
     return {
         { Text(21773),
-            k->IsSetupLocked() ? "Setup-Kommunikation verriegelt" : "Setup-Kommunikation m\u00f6glich" },
-        { Text(21774), k->IsCalibrationLocked() ? "Kalibrierung verriegelt" : "Kalibrierung m\u00f6glich" },
+            k->IsSetupLocked() ? "Setup-Kommunikation verriegelt" : "Setup-Kommunikation m\u00f6glich", false,
+            21773 },
+        { Text(21774), k->IsCalibrationLocked() ? "Kalibrierung verriegelt" : "Kalibrierung m\u00f6glich",
+            false, 21774 },
     };
 }
 
@@ -167,5 +171,5 @@ std::vector<SetupField> CSetupFields::TagNumber(const COrvaObj& obj) const
     const auto& tag = static_cast<const CTagNrData&>(obj);
     if (!tag.GetKonfig())
         return {};
-    return { { Text(22048), COrvaObj::TrimRight(tag.GetTagNumber()) } };
+    return { { Text(22048), COrvaObj::TrimRight(tag.GetTagNumber()), false, 22048 } };
 }
