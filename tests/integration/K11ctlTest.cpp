@@ -673,27 +673,24 @@ TEST_F(K11ctlTest, DiffJudgesWhatASendWrites)
     ASSERT_EQ(Run({ "new", "t.736" }).code, 0);
     ASSERT_EQ(Run({ "new", "s.736" }).code, 0);
     ASSERT_EQ(Run({ "set", "s.736", "point.1=100:0", "point.2=138.5:100" }).code, 0);
-    ASSERT_EQ(Run({ "new", "c.736" }).code, 0);
-    ASSERT_EQ(Run({ "set", "c.736", "sensor=7", "point.1=100:0", "point.2=119.4:50", "point.3=138.5:100",
-                      "point.4=157.3:150" })
-                  .code,
-        0);
     ASSERT_EQ(Run({ "new", "v.736" }).code, 0);
-    ASSERT_EQ(Run({ "set", "v.736", "sensor=7", "cvd=100,3.9083e-3,-5.775e-7,0" }).code, 0);
+    ASSERT_EQ(Run({ "set", "v.736", "cvd=100,3.9083e-3,-5.775e-7,0" }).code, 0);
     const struct {
         const char* file;
         const char* what;
-        bool sendBack; // received and sent back first
+        bool customer; // the transmitter switched to its customer linearization, received and sent back
     } cases[] = {
         { "t.736", "new setup", false },
         { "s.736", "customer table beside a standard sensor", false },
-        { "c.736", "customer-linearized, received and sent back", true },
         { "v.736", "table from coefficients", false },
+        { "t.736", "customer-linearized, received and sent back", true },
     };
     for (const auto& c : cases) {
         ASSERT_EQ(Run({ "send", c.file, "--port", sim.Link() }).code, 0) << c.what;
         std::string file = c.file;
-        if (c.sendBack) {
+        if (c.customer) {
+            // Type code 0xF: the table words the transmitter holds become its customer linearization.
+            ASSERT_EQ(Run({ "write", "0", "0x0F05", "--port", sim.Link() }).code, 0);
             file = "r.736";
             ASSERT_EQ(Run({ "receive", file, "--port", sim.Link() }).code, 0) << c.what;
             ASSERT_EQ(Run({ "send", file, "--port", sim.Link() }).code, 0) << c.what;

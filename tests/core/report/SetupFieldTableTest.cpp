@@ -30,8 +30,8 @@ TEST(SetupFieldTableTest, EachRowHoldsTheBitsItsSetterWrites)
             } },
         { "output-option", [](CKonfigParamData& k) { return k.SetOutputOption(1); } },
         { "falling", [](CKonfigParamData& k) { return k.SetFallingOutput(1); } },
-        { "setup-lock", [](CKonfigParamData& k) { return k.SetSetupLocked(1); } },
-        { "calibration-lock", [](CKonfigParamData& k) { return k.SetCalibrationLocked(1); } },
+        { "setup-locked", [](CKonfigParamData& k) { return k.SetSetupLocked(1); } },
+        { "calibration-locked", [](CKonfigParamData& k) { return k.SetCalibrationLocked(1); } },
         { "tag", [](CKonfigParamData& k) { return k.SetTagNumber("TT-0123456"); } },
     };
     std::set<std::string> tested;
@@ -51,14 +51,39 @@ TEST(SetupFieldTableTest, EachRowHoldsTheBitsItsSetterWrites)
         EXPECT_EQ(restored, before) << c.key;
         tested.insert(c.key);
     }
-    // Every row with bits is pinned here; keys are unique.
+    // Every shown row with bits is pinned here; keys are unique.
     std::set<std::string> keys;
     for (const ConfigFieldRow& row : CSetupFieldTable::Rows()) {
         EXPECT_TRUE(keys.insert(row.key).second) << row.key;
-        if (row.bits[0].size) {
+        if (row.bits[0].size && row.label) {
             EXPECT_TRUE(tested.count(row.key)) << row.key;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The undo masks follow from the rows and own the same bytes as always: what
+// the view's dialog sets plus what the computation derives from it.
+TEST(SetupFieldTableTest, UndoMasksComeFromTheRows)
+{
+    using K = CKonfigParamData;
+    Block input {};
+    input[K::kOffFlags] = 0x0F;
+    input[K::kOffType] = 0x1F;
+    for (std::size_t i = 2; i < 18; ++i)
+        input[i] = 0xFF;
+    input[30] = input[31] = 0xFF;
+    for (std::size_t i = 34; i < 118; ++i)
+        input[i] = 0xFF;
+    Block output {};
+    output[K::kOffFlags] = 0x60;
+    for (std::size_t i = 38; i < 118; ++i)
+        output[i] = 0xFF;
+    EXPECT_EQ(K::InputFieldMask(), input);
+    EXPECT_EQ(K::OutputFieldMask(), output);
 }
 
 } // namespace
