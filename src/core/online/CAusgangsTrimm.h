@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "online/CWortSicherung.h"
 #include "model/TransmitterWords.h"
+#include "online/CWortSicherung.h"
 
 class CWertZugriff;
 
