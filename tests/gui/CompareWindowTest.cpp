@@ -38,16 +38,18 @@ protected:
         return out;
     }
 
-    // The rows of k11ctl diff --json as the window's four columns.
+    // The rows of k11ctl diff --json as the window's four columns: the
+    // differences, then those of the file information.
     static std::vector<QStringList> JsonRows(const std::string& json)
     {
         std::vector<QStringList> rows;
-        for (const auto& v :
-            QJsonDocument::fromJson(QByteArray::fromStdString(json))["differences"].toArray()) {
-            const QJsonObject o = v.toObject();
-            rows.push_back({ o["section"].toString(), o["field"].toString(), o["left"].toString(),
-                o["right"].toString() });
-        }
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+        for (const char* list : { "differences", "fileDifferences" })
+            for (const auto& v : doc[QLatin1String(list)].toArray()) {
+                const QJsonObject o = v.toObject();
+                rows.push_back({ o["section"].toString(), o["field"].toString(), o["left"].toString(),
+                    o["right"].toString() });
+            }
         return rows;
     }
 
@@ -86,8 +88,10 @@ TEST_F(CompareWindowTest, FileComparisonShowsWhatKctlDiffPrints)
         const std::string b = "b" + std::to_string(i) + ".736";
         Ctl("set a.736 " + changes[i] + " -o " + b, &code);
         ASSERT_EQ(code, 0) << changes[i];
-        const auto expected = JsonRows(Ctl("diff a.736 " + b + " --json", &code));
-        EXPECT_EQ(code, expected.empty() ? 0 : 1) << changes[i];
+        const std::string json = Ctl("diff a.736 " + b + " --json", &code);
+        const auto expected = JsonRows(json);
+        const bool equal = QJsonDocument::fromJson(QByteArray::fromStdString(json))["equal"].toBool();
+        EXPECT_EQ(code, equal ? 0 : 1) << changes[i];
 
         OnModal<QFileDialog>([&](QFileDialog& d) {
             d.selectFile(Path(QString::fromStdString(b)));
@@ -102,7 +106,7 @@ TEST_F(CompareWindowTest, FileComparisonShowsWhatKctlDiffPrints)
             EXPECT_EQ(m_rows[r][2], expected[r][2]) << changes[i];
             EXPECT_EQ(m_rows[r][3], expected[r][3]) << changes[i];
         }
-        if (expected.empty()) {
+        if (equal) {
             EXPECT_EQ(m_summary, QStringLiteral("keine Unterschiede")) << changes[i];
         }
     }

@@ -612,9 +612,9 @@ TEST_F(K11ctlTest, DiffListsTheDifferingFieldsOfTwoFiles)
     EXPECT_EQ(d.code, 1) << d.err;
     EXPECT_EQ(d.out,
         "Eingang\tMessbereich\t0.0 .. 100.0\u00b0C\t0.0 .. 150.0\u00b0C\n"
-        "Ausgang\tKennlinie\tsteigend (4 mA bei Messbereichsanfang)\tfallend (20 mA bei Messbereichsanfang)\n"
-        "Kundenlinearisierung\tPunkt 1\t(nicht vorhanden)\t100.000 Ohm; 0.000 \u00b0C\n"
-        "Kundenlinearisierung\tPunkt 2\t(nicht vorhanden)\t120.000 Ohm; 50.000 \u00b0C\n");
+        "Eingang\tFilterzeit\tByte 126 (nicht in der Tabelle)\tByte 232 (0.1 s)\n"
+        "Ausgang\tKennlinie\tsteigend (4 mA bei Messbereichsanfang)\tfallend (20 mA bei "
+        "Messbereichsanfang)\n");
 
     Result j = Run({ "diff", "b.736", "a.736", "--json" });
     EXPECT_EQ(j.code, 1);
@@ -622,7 +622,7 @@ TEST_F(K11ctlTest, DiffListsTheDifferingFieldsOfTwoFiles)
     EXPECT_FALSE(o["equal"].toBool());
     EXPECT_EQ(o["left"].toString(), "b.736");
     const QJsonArray list = o["differences"].toArray();
-    ASSERT_EQ(list.size(), 4);
+    ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[0].toObject()["field"].toString(), "Messbereich");
     EXPECT_EQ(list[0].toObject()["left"].toString(), QString::fromUtf8("0.0 .. 150.0\u00b0C"));
 
@@ -660,6 +660,50 @@ TEST_F(K11ctlTest, DiffWithTheTransmitterSeesAChangeBehindTheProgramsBack)
 
     sim.Stop();
     EXPECT_EQ(Run({ "diff", "a.736", "--device", "--port", sim.Link() }).code, 2);
+}
+
+// A send followed by a compare with the transmitter is equal for every kind of
+// setup; a new setup and the same after the input dialog's OK are not (the
+// filter byte differs although both read "0.1").
+TEST_F(K11ctlTest, DiffJudgesWhatASendWrites)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    ASSERT_EQ(Run({ "set", "a.736", "range-start=0", "-o", "b.736" }).code, 0);
+    Result d = Run({ "diff", "a.736", "b.736" });
+    EXPECT_EQ(d.code, 1) << d.err;
+    EXPECT_EQ(d.out, "Eingang\tFilterzeit\tByte 126 (nicht in der Tabelle)\tByte 232 (0.1 s)\n");
+
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR));
+    ASSERT_EQ(Run({ "new", "t.736" }).code, 0);
+    ASSERT_EQ(Run({ "new", "s.736" }).code, 0);
+    ASSERT_EQ(Run({ "set", "s.736", "point.1=100:0", "point.2=138.5:100" }).code, 0);
+    ASSERT_EQ(Run({ "new", "v.736" }).code, 0);
+    ASSERT_EQ(Run({ "set", "v.736", "cvd=100,3.9083e-3,-5.775e-7,0" }).code, 0);
+    const struct {
+        const char* file;
+        const char* what;
+        bool customer; // the transmitter switched to its customer linearization, received and sent back
+    } cases[] = {
+        { "t.736", "new setup", false },
+        { "s.736", "customer table beside a standard sensor", false },
+        { "v.736", "table from coefficients", false },
+        { "t.736", "customer-linearized, received and sent back", true },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run({ "send", c.file, "--port", sim.Link() }).code, 0) << c.what;
+        std::string file = c.file;
+        if (c.customer) {
+            // Type code 0xF: the table words the transmitter holds become its customer linearization.
+            ASSERT_EQ(Run({ "write", "0", "0x0F05", "--port", sim.Link() }).code, 0);
+            file = "r.736";
+            ASSERT_EQ(Run({ "receive", file, "--port", sim.Link() }).code, 0) << c.what;
+            ASSERT_EQ(Run({ "send", file, "--port", sim.Link() }).code, 0) << c.what;
+        }
+        Result same = Run({ "diff", file, "--device", "--port", sim.Link() });
+        EXPECT_EQ(same.code, 0) << c.what << "\n" << same.out << same.err;
+        EXPECT_EQ(same.out, "keine Unterschiede\n") << c.what;
+    }
 }
 
 // Four transmitters at once, one with a line that fails in the middle of the

@@ -5,8 +5,8 @@
 #include "base/Services.h"
 #include "comm/CWertZugriff.h"
 #include "comm/transfer/CDeviceConnection.h"
+#include "model/TransmitterWords.h"
 #include "online/COnlineMessung.h"
-#include "online/TransmitterWords.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "base/Services.h"
 #include "model/CKundLinData.h"
+#include "model/TempUnits.h"
 
 namespace {
 
@@ -25,11 +26,11 @@ double Tenths(double v)
 
 double ToFahrenheit(double c)
 {
-    return c * 1.7999998560000114 + 32.0;
+    return units::ToFahrenheit(c);
 }
 double ToCelsius(double f)
 {
-    return (f - 32.0) * 0.5555556;
+    return units::ToCelsius(f);
 }
 
 } // namespace

@@ -6,12 +6,13 @@
 #include "model/CKonfigParamData.h"
 #include "model/CKundLinData.h"
 #include "model/CKundLinMani.h"
+#include "model/TempUnits.h"
 
 namespace {
 
 double ToDisplay(double celsius, bool inF)
 {
-    return inF ? celsius * 1.7999998560000114 + 32 : celsius;
+    return inF ? units::ToFahrenheit(celsius) : celsius;
 }
 
 } // namespace

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "base/Cp1252.h"
+#include "base/FixedText.h"
 #include "base/ProfileKeys.h"
 #include "base/SafeFile.h"
 #include "base/Services.h"
 #include "model/CArchive.h"
 #include "model/CReferenz.h"
+#include "model/CSetupFieldTable.h"
 #include "model/CTempConverter.h"
 #include "model/FileMessage.h"
 #include "model/MessageFormat.h"
+#include "model/TempUnits.h"
 
 K11_IMPLEMENT_CLASS(CKonfigParamData)
 
@@ -219,11 +222,11 @@ const Sensor* FindSensor(int index, bool inResistance)
 
 float ToCelsius(float f)
 {
-    return (f - 32.0f) * 0.5555556f;
+    return units::ToCelsius(f);
 }
 double ToFahrenheit(double c)
 {
-    return c * 1.799999856 + 32.0;
+    return units::ToFahrenheit(c);
 }
 
 // floor(x + 0.5) into a signed range; false when it does not fit (or NaN).
@@ -234,13 +237,6 @@ bool RoundInto(double x, double lo, double hi, long long& out)
         return false;
     out = static_cast<long long>(r);
     return true;
-}
-
-std::string Fixed(double v, int decimals)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
 }
 
 // The message is only looked up for a refusal.
@@ -305,29 +301,13 @@ void CKonfigParamData::Serialize(CArchive& ar)
 
 const CKonfigParamData::Block& CKonfigParamData::InputFieldMask()
 {
-    static const Block mask = [] {
-        Block m {};
-        m[kOffFlags] = 0x0F; // input class, low range, external cold junction
-        m[kOffType] = 0x1F; // sensor code, unit
-        for (std::size_t i = kOffFrontEnd; i < kOffRef1; ++i)
-            m[i] = 0xFF; // front end, input range, cold-junction word, lead resistance, filter
-        m[kOffOffset] = m[kOffOffset + 1] = 0xFF;
-        for (std::size_t i = kOffRangeStart; i < kOffTag; ++i)
-            m[i] = 0xFF; // measuring range, linearization table
-        return m;
-    }();
+    static const Block mask = CSetupFieldTable::UndoMask(ConfigFieldRow::kUndoInput);
     return mask;
 }
 
 const CKonfigParamData::Block& CKonfigParamData::OutputFieldMask()
 {
-    static const Block mask = [] {
-        Block m {};
-        m[kOffFlags] = 0x60; // output option, falling output
-        for (std::size_t i = kOffTable; i < kOffTag; ++i)
-            m[i] = 0xFF; // the table the falling bit inverts
-        return m;
-    }();
+    static const Block mask = CSetupFieldTable::UndoMask(ConfigFieldRow::kUndoOutput);
     return mask;
 }
 
@@ -453,7 +433,7 @@ bool CKonfigParamData::SetOutputOption(int option)
 }
 bool CKonfigParamData::IsFallingOutput() const
 {
-    return (m_block[kOffFlags] & 0x40) != 0;
+    return (m_block[kOffFlags] & tw::kBitFalling) != 0;
 }
 bool CKonfigParamData::SetFallingOutput(int falling)
 {
@@ -792,7 +772,7 @@ std::string CKonfigParamData::GetLimitText(const CServices& services, int index,
         lo = ToFahrenheit(lo);
         hi = ToFahrenheit(hi);
     }
-    return text + Fixed(lo, 0) + "..." + Fixed(hi, 0) + (inF ? " °F" : " °C");
+    return text + FixedText(lo, 0) + "..." + FixedText(hi, 0) + (inF ? " °F" : " °C");
 }
 
 std::string CKonfigParamData::GetLimitText(const CServices& services, bool inF) const
@@ -883,8 +863,8 @@ bool CKonfigParamData::DdxSetOffset(const CServices& s, double value, bool inF, 
     if (SetOffset(value, inF))
         return true;
     double factor = inF ? 1.8 : 1.0;
-    message = s.LoadResString(21784) + Fixed(m_fOffsetLower * factor, 2) + " ... "
-        + Fixed(m_fOffsetUpper * factor, 2) + (inF ? " °F" : " °C");
+    message = s.LoadResString(21784) + FixedText(m_fOffsetLower * factor, 2) + " ... "
+        + FixedText(m_fOffsetUpper * factor, 2) + (inF ? " °F" : " °C");
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/COrvaObj.h"
+#include "model/TransmitterWords.h"
 
 class CReferenz;
 class CTempConverter;
@@ -26,27 +27,27 @@ public:
     using Block = std::array<uint8_t, kSize>;
     using Table = std::array<uint16_t, kTableWords>;
 
-    // Block offsets.
+    // Block offsets, through the transmitter's word map.
     enum : std::size_t {
-        kOffFlags = 0,
-        kOffType = 1,
-        kOffFrontEnd = 2,
-        kOffInputStart = 6,
-        kOffInputEnd = 10,
-        kOffColdJunction = 14,
-        kOffLead = 16,
-        kOffFilter = 17,
-        kOffRef1 = 18,
-        kOffRef1High = 20,
-        kOffRef2 = 22,
-        kOffRef3 = 26,
-        kOffRef4 = 28,
-        kOffOffset = 30,
-        kOffDevConfig = 32,
-        kOffRangeStart = 34,
-        kOffRangeEnd = 36,
-        kOffTable = 38,
-        kOffTag = 118,
+        kOffFlags = tw::ByteOf(tw::kWordStatus), // low byte of word 0
+        kOffType = kOffFlags + 1, // high byte of word 0
+        kOffFrontEnd = tw::ByteOf(tw::kWordFrontEnd),
+        kOffInputStart = tw::ByteOf(tw::kLongInputStart),
+        kOffInputEnd = tw::ByteOf(tw::kLongInputEnd),
+        kOffColdJunction = tw::ByteOf(tw::kWordColdJunction),
+        kOffLead = tw::ByteOf(tw::kWordLeadFilter),
+        kOffFilter = kOffLead + 1,
+        kOffRef1 = tw::ByteOf(tw::kWordResistanceRef),
+        kOffRef1High = tw::ByteOf(tw::kWordTrim),
+        kOffRef2 = tw::ByteOf(tw::kLongVoltageRef),
+        kOffRef3 = tw::ByteOf(tw::kWordOutputLow),
+        kOffRef4 = tw::ByteOf(tw::kWordOutputHigh),
+        kOffOffset = tw::ByteOf(tw::kWordOffset),
+        kOffDevConfig = tw::ByteOf(tw::kWordDeviceCode),
+        kOffRangeStart = tw::ByteOf(tw::kWordRangeStart),
+        kOffRangeEnd = tw::ByteOf(tw::kWordRangeEnd),
+        kOffTable = tw::ByteOf(tw::kWordTable),
+        kOffTag = tw::ByteOf(tw::kWordTag),
         kTagLength = 10,
     };
 

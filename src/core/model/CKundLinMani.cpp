@@ -5,6 +5,7 @@
 #include "base/Services.h"
 #include "model/CKonfigParamData.h"
 #include "model/CKundLinData.h"
+#include "model/TempUnits.h"
 
 K11_IMPLEMENT_CLASS(CKundLinMani)
 
@@ -17,11 +18,11 @@ bool IsMarker(double v)
 }
 double ToF(double c)
 {
-    return c * 1.7999998560000114 + 32.0;
+    return units::ToFahrenheit(c);
 }
 double ToC(double f)
 {
-    return (f - 32.0) * 0.5555556;
+    return units::ToCelsius(f);
 }
 } // namespace
 

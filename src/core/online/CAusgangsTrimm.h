@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/TransmitterWords.h"
 #include "online/CWortSicherung.h"
-#include "online/TransmitterWords.h"
 
 class CWertZugriff;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/FixedText.h"
 #include "base/Interaction.h"
 #include "base/Services.h"
 #include "comm/CWertZugriff.h"
@@ -139,9 +140,7 @@ bool CGeraeteService::Finish(bool keepCalibration, std::vector<uint8_t>& failed)
 
 std::string CGeraeteService::FormatFixed(double value, int decimals)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return buf;
+    return FixedText(value, decimals);
 }
 
 std::string CGeraeteService::FormatReading(uint32_t value, const std::string& unit)

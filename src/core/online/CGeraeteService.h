@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/TransmitterWords.h"
 #include "online/CWortSicherung.h"
 #include "online/ServiceTask.h"
-#include "online/TransmitterWords.h"
 
 struct CServices;
 class CWertZugriff;

@@ -1,7 +1,7 @@
 #include "online/CGeraeteZustand.h"
 
 #include "comm/CWertZugriff.h"
-#include "online/TransmitterWords.h"
+#include "model/TransmitterWords.h"
 
 unsigned CGeraeteZustand::StateTextId(uint16_t code, uint16_t status)
 {

@@ -4,7 +4,8 @@
 
 #include "base/Services.h"
 #include "comm/CWertZugriff.h"
-#include "online/TransmitterWords.h"
+#include "model/TempUnits.h"
+#include "model/TransmitterWords.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ double COnlineMessung::CodeToValue(int16_t lo, int16_t hi, uint16_t code, bool f
 
 double COnlineMessung::ToFahrenheit(double celsius)
 {
-    return celsius * 1.7999998560000114 + 32.0;
+    return units::ToFahrenheit(celsius);
 }
 
 unsigned COnlineMessung::StatusTextId(uint16_t code, uint16_t status)

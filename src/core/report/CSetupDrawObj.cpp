@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Brand.h"
+#include "base/FixedText.h"
 #include "base/Interaction.h"
 #include "base/Services.h"
 #include "calc/CEingangRechner.h"
@@ -26,13 +27,6 @@ const std::vector<int> kValueTabs { 5, 32, 50, 80 };
 const std::vector<int> kHeaderTabs { 30, 55, 85 };
 const std::vector<int> kEmptyTableTabs { 5, 30, 50, 80 };
 constexpr double kEmptyPoint = 111111.0;
-
-std::string Fixed(double v, int decimals)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
 
 } // namespace
 
@@ -156,8 +150,8 @@ void CSetupDrawObj::AddCustomerTable(const COrvaObj& obj)
                 continue;
             }
             cells.push_back(std::to_string(i + 1));
-            cells.push_back(Fixed(v, 3));
-            cells.push_back(Fixed(mani.GetTemperature(i), 3));
+            cells.push_back(FixedText(v, 3));
+            cells.push_back(FixedText(mani.GetTemperature(i), 3));
         }
         table->AddRow(std::move(cells));
     }

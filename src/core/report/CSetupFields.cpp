@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/FixedText.h"
 #include "base/Interaction.h"
 #include "base/Services.h"
 #include "calc/CEingangRechner.h"
@@ -15,13 +16,6 @@
 #include "model/OrSetup_482_Doc.h"
 
 namespace {
-
-std::string Fixed(double v, int decimals)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
 
 // Swallows the messages of a sensor table that cannot be read: the view
 // shows "???" instead.
@@ -88,19 +82,21 @@ std::vector<SetupField> CSetupFields::Input(const COrvaObj& obj) const
     const std::string unit = inF ? "\u00b0F" : "\u00b0C";
     const bool resistance = in.IsResistanceInput();
     std::vector<SetupField> f;
-    auto add = [&](unsigned label, std::string value) { f.push_back({ Text(label), std::move(value) }); };
+    auto add = [&](unsigned label, std::string value) {
+        f.push_back({ Text(label), std::move(value), false, label });
+    };
 
     add(21746, Text(resistance ? 21745 : 21744));
     if (resistance) {
         const int conn = in.GetConnection();
         add(21750, Text(conn == 2 ? 21747 : conn == 1 ? 21748 : 21749));
         if (conn == 2)
-            add(21752, Fixed(in.GetLeadResistance(), 1) + Text(21751));
+            add(21752, FixedText(in.GetLeadResistance(), 1) + Text(21751));
     }
     add(21753, in.GetLimitText(m_services, inF));
     // The unit follows the number directly ("0.0 .. 100.0°C").
-    add(21754, Fixed(in.GetRangeStart(inF), 1) + " .. " + Fixed(in.GetRangeEnd(inF), 1) + unit);
-    add(21755, Fixed(in.GetOffset(inF), 1) + unit);
+    add(21754, FixedText(in.GetRangeStart(inF), 1) + " .. " + FixedText(in.GetRangeEnd(inF), 1) + unit);
+    add(21755, FixedText(in.GetOffset(inF), 1) + unit);
     add(21757, in.GetFilterText() + Text(21756));
     if (!resistance)
         add(21765, ColdJunctionText(obj));
@@ -130,7 +126,7 @@ std::string CSetupFields::ColdJunctionText(const COrvaObj& obj) const
     if (!loaded)
         return "???";
     const bool inF = in.IsFahrenheit();
-    const std::string v = Fixed(in.GetColdJunctionTemperature(inF, &lin), 1);
+    const std::string v = FixedText(in.GetColdJunctionTemperature(inF, &lin), 1);
     if (customer && external)
         return Text(21763) + " " + v + "mV";
     if (customer)
@@ -144,9 +140,9 @@ std::vector<SetupField> CSetupFields::Output(const COrvaObj& obj) const
     if (!out.GetKonfig())
         return {};
     return {
-        { Text(21768), {}, true },
-        { Text(21769), Text(out.GetOutputOption() ? 21767 : 21766) },
-        { Text(21772), Text(out.IsFallingOutput() ? 21771 : 21770) },
+        { Text(21768), {}, true, 21768 },
+        { Text(21769), Text(out.GetOutputOption() ? 21767 : 21766), false, 21769 },
+        { Text(21772), Text(out.IsFallingOutput() ? 21771 : 21770), false, 21772 },
     };
 }
 
@@ -156,9 +152,8 @@ std::vector<SetupField> CSetupFields::DeviceData(const COrvaObj& obj) const
     if (!k)
         return {};
     return {
-        { Text(21773),
-            k->IsSetupLocked() ? "Setup-Kommunikation verriegelt" : "Setup-Kommunikation m\u00f6glich" },
-        { Text(21774), k->IsCalibrationLocked() ? "Kalibrierung verriegelt" : "Kalibrierung m\u00f6glich" },
+        { Text(21773), Text(k->IsSetupLocked() ? 25196 : 25195), false, 21773 },
+        { Text(21774), Text(k->IsCalibrationLocked() ? 25198 : 25197), false, 21774 },
     };
 }
 
@@ -167,5 +162,5 @@ std::vector<SetupField> CSetupFields::TagNumber(const COrvaObj& obj) const
     const auto& tag = static_cast<const CTagNrData&>(obj);
     if (!tag.GetKonfig())
         return {};
-    return { { Text(22048), COrvaObj::TrimRight(tag.GetTagNumber()) } };
+    return { { Text(22048), COrvaObj::TrimRight(tag.GetTagNumber()), false, 22048 } };
 }

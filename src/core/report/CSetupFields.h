@@ -13,6 +13,7 @@ struct SetupField {
     std::string label;
     std::string value;
     bool heading = false;
+    unsigned labelId = 0; // text id of the label
 
     // The line as the view shows it: a label ending with a tab takes its
     // value directly, every other label is followed by a tab.

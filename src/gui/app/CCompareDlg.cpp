@@ -31,9 +31,11 @@ CCompareDlg::CCompareDlg(CServices& services, const std::vector<SetupDifference>
     layout->addWidget(names);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("summary"));
-    if (differences.empty())
+    // Equal for the transmitter; file information may still differ below.
+    const bool equal = CSetupCompare::Equal(differences);
+    if (equal)
         m_summary->setText(ModuleString(services, IDS_NO_DIFFERENCES));
-    m_summary->setVisible(differences.empty());
+    m_summary->setVisible(equal);
     layout->addWidget(m_summary);
 
     m_table = new QTableWidget(static_cast<int>(differences.size()), 4, this);

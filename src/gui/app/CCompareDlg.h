@@ -10,7 +10,8 @@ class QTableWidget;
 struct CServices;
 
 // The differences of two setups, field by field in the words of the setup
-// view (section, field, the two values), or "keine Unterschiede".
+// view (section, field, the two values), or "keine Unterschiede" above the
+// file information's differences.
 class CCompareDlg : public QDialog {
     Q_OBJECT
 public:
@@ -18,7 +19,7 @@ public:
         const QString& rightName, QWidget* parent);
 
     QTableWidget* Table() const { return m_table; }
-    // "keine Unterschiede" when the setups are equal, else empty and hidden.
+    // "keine Unterschiede" when the transmitter would hold the same, else empty and hidden.
     QLabel* Summary() const { return m_summary; }
 
 private:

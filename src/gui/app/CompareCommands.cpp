@@ -27,10 +27,11 @@ QString DocName(const OrSetup_482_Doc& doc)
     return QString::fromStdString(doc.GetTitle());
 }
 
-void Show(CSetupApp& app, OrSetup_482_Doc& left, OrSetup_482_Doc& right, const QString& rightName)
+void Show(
+    CSetupApp& app, OrSetup_482_Doc& left, OrSetup_482_Doc& right, const QString& rightName, bool device)
 {
     CServices& services = app.Services();
-    const auto differences = CSetupCompare(services).Compare(left, right);
+    const auto differences = CSetupCompare(services).Compare(left, right, device);
     CCompareDlg dlg(services, differences, DocName(left), rightName, app.Frame());
     dlg.exec();
 }
@@ -43,7 +44,7 @@ void CompareWithFile(CSetupApp& app, OrSetup_482_Doc& doc)
     auto other = app.Core().OpenDetached(path.toStdString());
     if (!other)
         return;
-    Show(app, doc, *other, QFileInfo(path).fileName());
+    Show(app, doc, *other, QFileInfo(path).fileName(), false);
 }
 
 } // namespace
@@ -54,7 +55,7 @@ void CompareWithDevice(CSetupApp& app, OrSetup_482_Doc& doc)
     auto device = core.OpenDetached({});
     if (!device || !app.RunTransfer(core.StartReceive(*device)))
         return;
-    Show(app, doc, *device, ModuleString(app.Services(), IDS_DEVICE));
+    Show(app, doc, *device, ModuleString(app.Services(), IDS_DEVICE), true);
 }
 
 void OfferAfterSend(CSetupApp& app, OrSetup_482_Doc& doc)

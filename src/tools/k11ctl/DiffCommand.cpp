@@ -47,10 +47,10 @@ int DiffCommand::Run()
         rightName = o.args[1];
     }
     CSetupCompare compare(m_app.Services());
-    const auto differences = compare.Compare(*left, *right);
+    const auto differences = compare.Compare(*left, *right, o.device);
     const std::string out
         = o.json ? CSetupCompare::ToJson(differences, o.args[0], rightName) : compare.ToText(differences);
     std::fputs(out.c_str(), stdout);
     std::fflush(stdout);
-    return differences.empty() ? kDiffEqual : kDiffDifferent;
+    return CSetupCompare::Equal(differences) ? kDiffEqual : kDiffDifferent;
 }

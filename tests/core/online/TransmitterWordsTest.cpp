@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/COnlineObj.h"
+#include "model/CKonfigParamData.h"
+#include "model/TransmitterWords.h"
 #include "online/CAusgangsSimulation.h"
-#include "online/TransmitterWords.h"
 
 #include <limits>
 
@@ -58,6 +59,57 @@ TEST(TransmitterWordsTest, StateOfCodeAndSensorWord)
     };
     for (const auto& c : cases)
         EXPECT_EQ(tw::StateOf(c.code, c.sensor), c.state) << c.code << " " << c.sensor;
+}
+
+} // namespace
+
+namespace {
+
+// The configuration block's fields sit on the words the map names, and a send
+// writes exactly words 0 to 8, 15 and 17 to 63 (the frames the calibration
+// file test pins): never the calibration words 9 to 14 nor word 16.
+TEST(TransmitterWordsTest, TheBlockAndTheSendFollowTheWordMap)
+{
+    using K = CKonfigParamData;
+    const struct {
+        std::size_t offset;
+        std::size_t expected;
+        uint8_t word;
+    } fields[] = {
+        { K::kOffFlags, 0, tw::kWordStatus },
+        { K::kOffFrontEnd, 2, tw::kWordFrontEnd },
+        { K::kOffInputStart, 6, tw::kLongInputStart },
+        { K::kOffInputEnd, 10, tw::kLongInputEnd },
+        { K::kOffColdJunction, 14, tw::kWordColdJunction },
+        { K::kOffLead, 16, tw::kWordLeadFilter },
+        { K::kOffRef1, 18, tw::kWordResistanceRef },
+        { K::kOffRef2, 22, tw::kLongVoltageRef },
+        { K::kOffOffset, 30, tw::kWordOffset },
+        { K::kOffDevConfig, 32, tw::kWordDeviceCode },
+        { K::kOffRangeStart, 34, tw::kWordRangeStart },
+        { K::kOffRangeEnd, 36, tw::kWordRangeEnd },
+        { K::kOffTable, 38, tw::kWordTable },
+        { K::kOffTag, 118, tw::kWordTag },
+    };
+    for (const auto& f : fields) {
+        EXPECT_EQ(f.offset, f.expected) << int { f.word };
+        EXPECT_EQ(tw::ByteOf(f.word), f.expected) << int { f.word };
+    }
+    EXPECT_EQ(K::kOffFilter, 17u);
+    EXPECT_EQ(K::kOffTag + K::kTagLength, std::size_t { K::kSize });
+    EXPECT_EQ(tw::ByteOf(tw::kConfigWords), std::size_t { K::kSize });
+    EXPECT_EQ(K::kOffTable + 2 * K::kTableWords, K::kOffTag);
+
+    std::string sent;
+    for (unsigned w = 0; w < 70; ++w)
+        sent += tw::IsSentWord(w) ? 'x' : '.';
+    EXPECT_EQ(sent,
+        "xxxxxxxxx" // 0..8
+        "......" // 9..14: calibration
+        "x" // 15: offset
+        "." // 16: configuration code
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx" // 17..63
+        "......");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "model/CTagNrKopf.h"
 #include "model/CWordObj.h"
 #include "model/MessageFormat.h"
+#include "model/TransmitterWords.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ enum : unsigned {
     IDS_NO_TAG = 21590,
     IDS_NOT_FOUND = 21592,
 };
-
-constexpr uint16_t kRefusalBit = 0x2000;
 
 // Messages off and quick mode on for the lifetime of a probe.
 class Probe {
@@ -214,7 +213,7 @@ CSteps<bool> CDeviceConnection::TryConnect(CSetupProtokoll& protocol)
         co_return false;
     co_await CSteps<bool>::Next();
     uint16_t code = 0;
-    if (!ReadWord(protocol, 16, code) || code == 0)
+    if (!ReadWord(protocol, tw::kWordDeviceCode, code) || code == 0)
         co_return false;
     co_await CSteps<bool>::Next();
     CTagNrKopf tag;
@@ -266,14 +265,14 @@ CSteps<bool> CDeviceConnection::CheckDeviceSteps(CSetupProtokoll* protocol)
         Probe probe(*p);
         uint16_t word0 = 0;
         uint16_t word16 = 0;
-        bool read = ReadWord(*p, 0, word0);
+        bool read = ReadWord(*p, tw::kWordStatus, word0);
         if (read) {
             co_await CSteps<bool>::Next();
-            read = ReadWord(*p, 16, word16);
+            read = ReadWord(*p, tw::kWordDeviceCode, word16);
         }
         if (read) {
             m_wDeviceWord0 = word0;
-            if ((word0 & kRefusalBit) || (word16 & kRefusalBit)) {
+            if ((word0 & tw::kBitRefused) || (word16 & tw::kBitRefused)) {
                 m_services.ui.AppMessageBox(
                     m_services.LoadResString(IDS_REFUSED_1) + "\n" + m_services.LoadResString(IDS_REFUSED_2));
             } else {

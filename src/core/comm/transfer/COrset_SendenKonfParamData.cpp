@@ -7,6 +7,7 @@
 #include "model/CKonfigParamData.h"
 #include "model/CObjContainer.h"
 #include "model/CTeilData.h"
+#include "model/TransmitterWords.h"
 
 namespace {
 
@@ -36,18 +37,18 @@ bool COrset_SendenKonfParamData::WriteAll()
 {
     CServices& s = m_pOwner->Services();
     CKonfigParamData::Block& block = m_pKonfig->GetBlock();
-    const uint8_t b16 = block[16];
-    const uint8_t marked[2] = { b16, 0xFF };
-    if (!WriteWords(8, marked, 2))
+    const uint8_t marked[2] = { block[CKonfigParamData::kOffLead], 0xFF };
+    if (!WriteWords(tw::kWordLeadFilter, marked, 2))
         return false;
     m_pOwner->SetCurrentName(s.LoadResString(IDS_PART_HEAD));
-    if (!WriteWords(0, block.data(), 18))
+    if (!WriteWords(0, block.data(), static_cast<uint16_t>(tw::ByteOf(tw::kSendHeadLast + 1))))
         return false;
     m_pOwner->SetCurrentName(s.LoadResString(IDS_PART_OFFSET));
-    if (!WriteWords(15, block.data() + 30, 2))
+    if (!WriteWords(tw::kWordOffset, block.data() + tw::ByteOf(tw::kWordOffset), 2))
         return false;
     m_pOwner->SetCurrentName(s.LoadResString(IDS_PART_REST));
-    return WriteWords(17, block.data() + 34, 94);
+    return WriteWords(tw::kSendRestFirst, block.data() + tw::ByteOf(tw::kSendRestFirst),
+        static_cast<uint16_t>(CKonfigParamData::kSize - tw::ByteOf(tw::kSendRestFirst)));
 }
 
 bool COrset_SendenKonfParamData::Execute()
@@ -57,13 +58,14 @@ bool COrset_SendenKonfParamData::Execute()
         return false;
     m_pOwner->SetCurrentName(m_pKonfig->GetClassDescriptor().name);
     CKonfigParamData::Block& block = m_pKonfig->GetBlock();
-    const uint8_t b17 = block[17];
-    block[17] = 0xFF;
+    // The filter byte stays 0xFF until every other word is written.
+    const uint8_t filter = block[CKonfigParamData::kOffFilter];
+    block[CKonfigParamData::kOffFilter] = 0xFF;
     bool ok = WriteAll();
-    block[17] = b17;
+    block[CKonfigParamData::kOffFilter] = filter;
     if (ok) {
-        const uint8_t real[2] = { block[16], b17 };
-        ok = WriteWords(8, real, 2);
+        const uint8_t real[2] = { block[CKonfigParamData::kOffLead], filter };
+        ok = WriteWords(tw::kWordLeadFilter, real, 2);
     }
     if (!ok)
         return false;

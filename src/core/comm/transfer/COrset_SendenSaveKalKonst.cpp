@@ -6,6 +6,7 @@
 #include "model/CKonfigParamData.h"
 #include "model/CObjContainer.h"
 #include "model/CReferenz.h"
+#include "model/TransmitterWords.h"
 
 COrset_SendenSaveKalKonst::COrset_SendenSaveKalKonst(CSetupTransfer* owner)
     : COrTransStep(owner, 12)
@@ -26,7 +27,7 @@ bool COrset_SendenSaveKalKonst::Execute()
     if (!m_pOwner->GetProtocol()->ReceiveObject(&ref))
         return false;
     m_pKonfig->CopyReference(ref);
-    m_pKonfig->GetBlock()[CKonfigParamData::kOffFlags] &= static_cast<uint8_t>(~0x90u);
+    m_pKonfig->GetBlock()[CKonfigParamData::kOffFlags] &= static_cast<uint8_t>(~tw::kBitsClearedBySend);
     if (!CSetupBerechnung::Recompute(m_pOwner->Services(), *m_pKonfig))
         return false;
     m_nDone = 12;
