@@ -3,6 +3,7 @@
 #include <string>
 
 #include "comm/SerialBackend.h"
+#include "comm/SerialPortInfo.h"
 
 class Profile;
 
@@ -20,6 +21,12 @@ public:
     // Opens and closes the port; false with the system's error number
     // (0 when unknown) when it cannot be opened.
     bool Probe(int index, int* error = nullptr) const;
+    // Opens and closes the port: kind kNone when it opens, otherwise why not.
+    PortFault Check(int index) const;
+    // A port's state in lists: "available", "missing", "no-permission",
+    // "busy" or "unavailable", and the matching text of the language module.
+    static const char* StateKey(const PortFault& fault);
+    static unsigned StateTextId(const PortFault& fault);
 
 private:
     const Profile& m_profile;

@@ -12,6 +12,7 @@
 #include "DeviceCommands.h"
 #include "DiffCommand.h"
 #include "FileCommands.h"
+#include "PortCommands.h"
 #include "SetCommand.h"
 #include "base/ProfileKeys.h"
 #include "base/StrictNumber.h"
@@ -54,7 +55,14 @@ Transmitter (port from --com N or --port PATH, else the settings):
   trim [--t4 N] [--t20 N] [--shift N] [--apply]
                                 output trim positions (7.5 uA a step): shows
                                 the resulting currents; --apply writes them
-  ports                         COM1..COM9, their device paths and state
+  ports [--json]                COM1..COM9, their device paths and state
+                                (busy: by which process), and the serial
+                                adapters present with maker, model, serial
+                                number and stable path
+  check-port [--json]           connection check of the port: found, access,
+                                exclusive, answer, device identified; the
+                                first failing step with its advice. Exit
+                                status 0 all passed, 1 a step failed
 
 Many transmitters:
   batch PLAN.csv [--json]       every row of the plan at once, one port each:
@@ -298,6 +306,7 @@ int CtlApp::Dispatch()
         { "simulate", 1, 1 },
         { "trim", 0, 0 },
         { "ports", 0, 0 },
+        { "check-port", 0, 0 },
         { "diff", 1, 2 },
         { "batch", 1, 1 },
     };
@@ -321,8 +330,8 @@ int CtlApp::Dispatch()
         return Usage("diff needs two files, or one file and --device");
     if (m_opt.device && c != "diff")
         return Usage("--device goes with diff");
-    if (m_opt.json && c != "diff" && c != "batch")
-        return Usage("--json goes with diff and batch");
+    if (m_opt.json && c != "diff" && c != "batch" && c != "ports" && c != "check-port")
+        return Usage("--json goes with diff, batch, ports and check-port");
     if (c == "batch" && (m_opt.com > 0 || !m_opt.port.empty()))
         return Usage("batch takes its ports from the plan");
     if (!m_opt.csv.empty() && c != "online")
@@ -337,6 +346,10 @@ int CtlApp::Dispatch()
         return DiffCommand(*this).Run();
     if (c == "batch")
         return BatchCommand(*this).Run();
+    if (c == "ports")
+        return PortCommands(*this).Ports();
+    if (c == "check-port")
+        return PortCommands(*this).CheckPort();
     FileCommands files(*this);
     if (c == "new")
         return files.New();
@@ -367,7 +380,5 @@ int CtlApp::Dispatch()
         return device.State();
     if (c == "simulate")
         return device.Simulate();
-    if (c == "trim")
-        return device.Trim();
-    return device.Ports();
+    return device.Trim();
 }
