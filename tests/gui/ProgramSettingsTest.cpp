@@ -95,7 +95,7 @@ TEST_F(SettingsDialogTest, PortsShowPathAndStateAndRefusalsKeepTheDialogOpen)
     auto* language = Control<QComboBox>(&d, "c1557");
     ASSERT_EQ(port->count(), 9);
     EXPECT_EQ(port->itemText(1).toStdString(), "COM2 (" + free.path + ") - verfügbar");
-    EXPECT_EQ(port->itemText(2).toStdString(), "COM3 (" + held.path + ") - nicht verfügbar");
+    EXPECT_EQ(port->itemText(2).toStdString(), "COM3 (" + held.path + ") - belegt");
     EXPECT_EQ(port->currentIndex(), 1);
     EXPECT_EQ(language->count(), 2);
     EXPECT_EQ(language->currentText(), QStringLiteral("English"));
@@ -133,6 +133,32 @@ TEST_F(SettingsDialogTest, PortsShowPathAndStateAndRefusalsKeepTheDialogOpen)
     }
     EXPECT_EQ(settings.m_nUndoDepth, 0);
     EXPECT_EQ(settings.m_nPortIndex, 1);
+}
+
+// "Verbindung prüfen" reports the steps and stops at the first that fails:
+// nobody answers on COM2, another opener holds COM3.
+TEST_F(SettingsDialogTest, CheckConnectionNamesTheFailingStep)
+{
+    CStdEinstData settings;
+    CStdEinstProfil(t.profile).Load(settings);
+    CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+    const struct {
+        int index;
+        std::string expected;
+    } cases[] = {
+        { 1,
+            "Fehlgeschlagen bei: Antwort erhalten\nDie Schnittstelle COM2: (" + free.path
+                + ") ist geöffnet, aber kein Messumformer antwortet." },
+        { 2,
+            "Fehlgeschlagen bei: Exklusiv geöffnet\nDie Schnittstelle COM3: (" + held.path
+                + ") ist belegt." },
+    };
+    for (const auto& c : cases) {
+        t.ui.Clear();
+        d.PortBox()->setCurrentIndex(c.index);
+        d.CheckButton()->click();
+        EXPECT_NE(t.ui.LastText().find(c.expected), std::string::npos) << t.ui.LastText();
+    }
 }
 
 TEST_F(SettingsDialogTest, UnchangedMissingPortPassesUnlessAPortIsNeeded)

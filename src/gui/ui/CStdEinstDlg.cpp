@@ -5,14 +5,19 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "app/CPortCheck.h"
 #include "app/CPortTable.h"
 #include "base/Services.h"
 #include "model/CStdEinstProfil.h"
+#include "platform/LinuxSerialPorts.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -26,13 +31,12 @@ constexpr unsigned IDS_TOOLBAR = 23802;
 constexpr unsigned IDS_STATUSBAR = 23803;
 constexpr unsigned IDS_PROGRAM_STYLE = 23804;
 constexpr unsigned IDS_PORT = 23805;
-constexpr unsigned IDS_AVAILABLE = 23806;
-constexpr unsigned IDS_NOT_AVAILABLE = 23807;
 constexpr unsigned IDS_LANGUAGE = 23808;
 constexpr unsigned IDS_LANGUAGE_NEXT_START = 23809;
 constexpr unsigned IDS_UNDO = 23810;
 constexpr unsigned IDS_OWN_PORT = 23811;
 constexpr unsigned IDS_NO_PORT = 23812;
+constexpr unsigned IDS_CHECK = 24628;
 
 // The text of a label without its mnemonic, for accessible names.
 QString Plain(const QString& label)
@@ -92,8 +96,15 @@ CStdEinstDlg::CStdEinstDlg(
     m_c1522->setToolTip(m_env.Text(ids::kTipPort));
     m_c1750->setMaximumWidth(m_c1750->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
 
+    m_check = new QPushButton(m_env.Label(IDS_CHECK), this);
+    m_check->setObjectName(QStringLiteral("checkPort"));
+    connect(m_check, &QPushButton::clicked, this, &CStdEinstDlg::CheckPort);
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(m_c1522, 1);
+    portRow->addWidget(m_check);
+
     auto* form = new QFormLayout;
-    form->addRow(m_env.Label(IDS_PORT), m_c1522);
+    form->addRow(m_env.Label(IDS_PORT), portRow);
     form->addRow(m_env.Label(IDS_LANGUAGE), m_c1557);
     form->addRow(QString(), languageHint);
     form->addRow(m_env.Label(IDS_UNDO), m_c1750);
@@ -127,11 +138,33 @@ void CStdEinstDlg::FillPorts()
     for (int i = 0; i < CPortTable::kPortCount; ++i) {
         const QString name = QString::fromStdString(CPortTable::Name(i));
         const QString path = QString::fromStdString(ports.Path(i));
-        const unsigned state
-            = i == m_nOwnPort ? IDS_OWN_PORT : (IsAvailable(i) ? IDS_AVAILABLE : IDS_NOT_AVAILABLE);
+        // Why a port cannot be used (missing, no permission, busy) shows in the list.
+        const unsigned state = i == m_nOwnPort ? IDS_OWN_PORT : CPortTable::StateTextId(ports.Check(i));
         m_c1522->addItem(QStringLiteral("%1 (%2) - %3").arg(name, path, m_env.Label(state)));
     }
     m_c1522->setCurrentIndex(current >= 0 && current < CPortTable::kPortCount ? current : -1);
+}
+
+void CStdEinstDlg::CheckPort()
+{
+    const int index = m_c1522->currentIndex();
+    if (index < 0 || index >= CPortTable::kPortCount)
+        return;
+    CServices& s = m_env.services;
+    // The program's own connection holds its port: that is no fault.
+    if (index == m_nOwnPort) {
+        s.ui.AppMessageBox(
+            CPortTable::Name(index) + ": " + s.LoadResString(IDS_OWN_PORT), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const std::string path = CPortTable(s.profile, m_factory).Path(index);
+    const LinuxSerialPorts system;
+    const CPortCheck check(s, m_factory, system);
+    s.ui.BeginWaitCursor();
+    const CPortCheck::Outcome r = check.Run(path, CPortTable::Name(index) + ": (" + path + ")");
+    s.ui.EndWaitCursor();
+    s.ui.AppMessageBox(check.Report(r), MB_OK | (r.Passed() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+    FillPorts();
 }
 
 void CStdEinstDlg::accept()

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 // Program settings: tool bar and status bar, the COM port with its device
 // path and availability, the user interface language and the undo depth.
@@ -29,6 +30,9 @@ public:
     void accept() override;
 
     QComboBox* PortBox() const { return m_c1522; }
+    QPushButton* CheckButton() const { return m_check; }
+    // Runs "Verbindung prüfen" on the chosen port and shows its report.
+    void CheckPort();
 
 private:
     void FillPorts();
@@ -44,5 +48,6 @@ private:
     QCheckBox* m_c2118 = nullptr;
     QComboBox* m_c1522 = nullptr;
     QComboBox* m_c1557 = nullptr;
+    QPushButton* m_check = nullptr;
     QLineEdit* m_c1750 = nullptr;
 };
