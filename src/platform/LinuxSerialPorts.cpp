@@ -264,7 +264,7 @@ std::vector<PortHolder> LinuxSerialPorts::LockHolders(const std::string& path) c
             continue;
         if (kind == "->" && !(fields >> kind))
             continue;
-        if (fields >> mode >> rw >> pid >> file && file == id && pid != std::to_string(::getpid()))
+        if (fields >> mode >> rw >> pid >> file && file == id)
             AddHolder(holders, std::atoi(pid.c_str()));
     }
     return holders;
@@ -326,8 +326,9 @@ PortFault LinuxSerialPorts::Diagnose(const std::string& path, int error) const
     case EBUSY:
     case EWOULDBLOCK:
         f.kind = PortFault::Kind::kBusy;
-        // The holder of the lock is the one to name; without a lock (a
-        // program that only set the exclusive flag) every opener is a suspect.
+        // The holder of the lock is the one to name (this program too, when
+        // its own connection holds the port); without a lock (a program that
+        // only set the exclusive flag) every other opener is a suspect.
         f.holders = LockHolders(path);
         if (f.holders.empty())
             f.holders = Holders(path);
