@@ -94,6 +94,12 @@ LinuxSerialPorts::LinuxSerialPorts(std::string root)
 {
 }
 
+std::string LinuxSerialPorts::RootOfThisRun()
+{
+    const char* root = std::getenv("K11_SERIAL_ROOT");
+    return root ? root : "";
+}
+
 bool LinuxSerialPorts::IsSerialName(const std::string& name)
 {
     for (const char* prefix : { "ttyUSB", "ttyACM", "ttyS" })

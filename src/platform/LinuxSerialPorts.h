@@ -16,6 +16,11 @@ public:
     // sys/class/tty, sys/devices and dev/serial/by-id as a test sees them
     // (paths reported stay those of the system, without the root).
     explicit LinuxSerialPorts(std::string root = {});
+    // The running system, or the test root K11_SERIAL_ROOT names: how tests
+    // without hardware show the program and k11ctl their adapters.
+    static std::string RootOfThisRun();
+
+    const std::string& Root() const { return m_root; }
 
     std::vector<SerialAdapter> Adapters() const override;
     PortFault Diagnose(const std::string& path, int error) const override;

@@ -16,6 +16,7 @@
 #include "../integration/SimProcess.h"
 #include "AppFixture.h"
 #include "DialogTestEnv.h"
+#include "FakeSerialRoot.h"
 #include "app/CMainFrame.h"
 #include "app/CSetupAppCore.h"
 #include "app/CommandActions.h"
@@ -160,6 +161,60 @@ TEST_F(SettingsDialogTest, CheckConnectionNamesTheFailingStep)
         d.CheckButton()->click();
         EXPECT_NE(t.ui.LastText().find(c.expected), std::string::npos) << t.ui.LastText();
     }
+}
+
+// Two adapters are plugged in: the dialog offers them by maker, model and
+// serial number, and picking one for a COM number stores its stable by-id
+// path on OK, so re-plugging keeps the number; Cancel stores nothing.
+TEST_F(SettingsDialogTest, PickingAnAdapterStoresItsStablePath)
+{
+    FakeSerialRoot fake(dir.path().toStdString() + "/root");
+    const std::string ftdi = fake.Plug("1-2", "ttyUSB0", "FTDI", "FT232R USB UART", "A10K1234");
+    const std::string loop = fake.Plug("1-3", "ttyUSB1", "Acme Instruments", "Loop Interface", "0042");
+    qputenv("K11_SERIAL_ROOT", QByteArray::fromStdString(fake.Root().string()));
+    t.profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 2);
+    const struct {
+        int com;
+        int adapter;
+        std::string shown;
+        std::string stored;
+    } cases[] = {
+        { 4, 0, "FTDI FT232R USB UART (A10K1234) - /dev/ttyUSB0", ftdi },
+        { 7, 1, "Acme Instruments Loop Interface (0042) - /dev/ttyUSB1", loop },
+    };
+    for (const auto& c : cases) {
+        const std::string before = t.profile.GetString(prof::kSecProtocol, PortKey(c.com), "");
+        for (bool ok : { false, true }) {
+            CStdEinstData settings;
+            CStdEinstProfil(t.profile).Load(settings);
+            CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+            ASSERT_EQ(d.AdapterBox()->count(), 2);
+            EXPECT_EQ(d.AdapterBox()->itemText(c.adapter).toStdString(), c.shown);
+            // Pick the adapter for the COM number, then go back to the port in use.
+            d.PortBox()->setCurrentIndex(c.com - 1);
+            EXPECT_EQ(d.AdapterBox()->currentIndex(), -1);
+            d.AdapterBox()->setCurrentIndex(c.adapter);
+            emit d.AdapterBox()->activated(c.adapter);
+            EXPECT_EQ(d.PortBox()->itemText(c.com - 1).toStdString().rfind(
+                          "COM" + std::to_string(c.com) + " (" + c.stored + ")", 0),
+                0u)
+                << d.PortBox()->itemText(c.com - 1).toStdString();
+            d.PortBox()->setCurrentIndex(1);
+            if (ok)
+                d.accept();
+            else
+                d.reject();
+            EXPECT_EQ(t.profile.GetString(prof::kSecProtocol, PortKey(c.com), ""), ok ? c.stored : before);
+            EXPECT_EQ(settings.m_nPortIndex, 1);
+        }
+        // Opened again, the COM number shows its adapter.
+        CStdEinstData settings;
+        CStdEinstProfil(t.profile).Load(settings);
+        CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+        d.PortBox()->setCurrentIndex(c.com - 1);
+        EXPECT_EQ(d.AdapterBox()->currentIndex(), c.adapter);
+    }
+    qunsetenv("K11_SERIAL_ROOT");
 }
 
 TEST_F(SettingsDialogTest, UnchangedMissingPortPassesUnlessAPortIsNeeded)

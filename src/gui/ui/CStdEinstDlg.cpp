@@ -11,11 +11,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/CPortCheck.h"
 #include "app/CPortTable.h"
 #include "base/Services.h"
+#include "comm/PortFaultText.h"
 #include "model/CStdEinstProfil.h"
 #include "platform/LinuxSerialPorts.h"
 #include "ui/TextIds.h"
@@ -37,6 +39,9 @@ constexpr unsigned IDS_UNDO = 23810;
 constexpr unsigned IDS_OWN_PORT = 23811;
 constexpr unsigned IDS_NO_PORT = 23812;
 constexpr unsigned IDS_CHECK = 24628;
+constexpr unsigned IDS_NO_ADAPTERS = 24641;
+constexpr unsigned IDS_ADAPTER = 24646;
+constexpr unsigned IDS_PICK_ADAPTER = 24647;
 
 // The text of a label without its mnemonic, for accessible names.
 QString Plain(const QString& label)
@@ -103,8 +108,16 @@ CStdEinstDlg::CStdEinstDlg(
     portRow->addWidget(m_c1522, 1);
     portRow->addWidget(m_check);
 
+    m_adapters = new QComboBox(this);
+    m_adapters->setObjectName(QStringLiteral("adapters"));
+    m_adapters->setAccessibleName(Plain(m_env.Label(IDS_ADAPTER)));
+    FillAdapters();
+    connect(m_adapters, &QComboBox::activated, this, &CStdEinstDlg::AdapterPicked);
+    connect(m_c1522, &QComboBox::currentIndexChanged, this, &CStdEinstDlg::ShowAdapterOfPort);
+
     auto* form = new QFormLayout;
     form->addRow(m_env.Label(IDS_PORT), portRow);
+    form->addRow(m_env.Label(IDS_ADAPTER), m_adapters);
     form->addRow(m_env.Label(IDS_LANGUAGE), m_c1557);
     form->addRow(QString(), languageHint);
     form->addRow(m_env.Label(IDS_UNDO), m_c1750);
@@ -127,22 +140,67 @@ bool CStdEinstDlg::IsAvailable(int index) const
 {
     if (index >= 0 && index == m_nOwnPort)
         return true;
-    return CPortTable(m_env.services.profile, m_factory).Probe(index);
+    if (index < 0 || index >= CPortTable::kPortCount)
+        return false;
+    return CPortTable(m_env.services.profile, m_factory).ProbePath(PathOf(index));
+}
+
+std::string CStdEinstDlg::PathOf(int index) const
+{
+    if (index >= 0 && index < CPortTable::kPortCount && !m_assigned[index].empty())
+        return m_assigned[index];
+    return CPortTable(m_env.services.profile, m_factory).Path(index);
+}
+
+void CStdEinstDlg::FillAdapters()
+{
+    const QSignalBlocker block(m_adapters);
+    m_present = LinuxSerialPorts(LinuxSerialPorts::RootOfThisRun()).Adapters();
+    m_adapters->clear();
+    for (const SerialAdapter& a : m_present) {
+        const std::string name = PortText::AdapterName(a);
+        m_adapters->addItem(QString::fromStdString(name == a.device ? name : name + " - " + a.device));
+    }
+    m_adapters->setPlaceholderText(m_env.Label(m_present.empty() ? IDS_NO_ADAPTERS : IDS_PICK_ADAPTER));
+    ShowAdapterOfPort();
+}
+
+void CStdEinstDlg::ShowAdapterOfPort()
+{
+    if (!m_adapters)
+        return;
+    const QSignalBlocker block(m_adapters);
+    const int port = m_c1522->currentIndex();
+    m_adapters->setCurrentIndex(port < 0 ? -1 : CPortTable::AdapterIndex(m_present, PathOf(port)));
+}
+
+void CStdEinstDlg::AdapterPicked(int index)
+{
+    const int port = m_c1522->currentIndex();
+    if (port < 0 || port >= CPortTable::kPortCount || index < 0
+        || index >= static_cast<int>(m_present.size()))
+        return;
+    m_assigned[port] = CPortTable::StablePath(m_present[index]);
+    FillPorts();
 }
 
 void CStdEinstDlg::FillPorts()
 {
     const int current = m_c1522->count() > 0 ? m_c1522->currentIndex() : m_settings.m_nPortIndex;
     m_c1522->clear();
+    const QSignalBlocker block(m_c1522);
     const CPortTable ports(m_env.services.profile, m_factory);
     for (int i = 0; i < CPortTable::kPortCount; ++i) {
         const QString name = QString::fromStdString(CPortTable::Name(i));
-        const QString path = QString::fromStdString(ports.Path(i));
+        const std::string where = PathOf(i);
+        const QString path = QString::fromStdString(where);
         // Why a port cannot be used (missing, no permission, busy) shows in the list.
-        const unsigned state = i == m_nOwnPort ? IDS_OWN_PORT : CPortTable::StateTextId(ports.Check(i));
+        const unsigned state
+            = i == m_nOwnPort ? IDS_OWN_PORT : CPortTable::StateTextId(ports.CheckPath(where));
         m_c1522->addItem(QStringLiteral("%1 (%2) - %3").arg(name, path, m_env.Label(state)));
     }
     m_c1522->setCurrentIndex(current >= 0 && current < CPortTable::kPortCount ? current : -1);
+    ShowAdapterOfPort();
 }
 
 void CStdEinstDlg::CheckPort()
@@ -157,8 +215,8 @@ void CStdEinstDlg::CheckPort()
             CPortTable::Name(index) + ": " + s.LoadResString(IDS_OWN_PORT), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const std::string path = CPortTable(s.profile, m_factory).Path(index);
-    const LinuxSerialPorts system;
+    const std::string path = PathOf(index);
+    const LinuxSerialPorts system(LinuxSerialPorts::RootOfThisRun());
     const CPortCheck check(s, m_factory, system);
     s.ui.BeginWaitCursor();
     const CPortCheck::Outcome r = check.Run(path, CPortTable::Name(index) + ": (" + path + ")");
@@ -197,5 +255,8 @@ void CStdEinstDlg::accept()
         CStdEinstProfil::SetLanguage(m_settings, m_c1557->currentIndex());
     // A stored depth outside 0..99 was shown as 10: OK stores what was shown.
     m_settings.m_nUndoDepth = depth;
+    for (int i = 0; i < CPortTable::kPortCount; ++i)
+        if (!m_assigned[i].empty())
+            CPortTable::Assign(m_env.services.profile, i, m_assigned[i]);
     QDialog::accept();
 }
