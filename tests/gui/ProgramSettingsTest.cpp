@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include "AppFixture.h"
 #include "DialogTestEnv.h"
 #include "FakeSerialRoot.h"
+#include "WaitUntil.h"
 #include "app/CMainFrame.h"
 #include "app/CSetupAppCore.h"
 #include "app/CommandActions.h"
@@ -214,6 +216,40 @@ TEST_F(SettingsDialogTest, PickingAnAdapterStoresItsStablePath)
         d.PortBox()->setCurrentIndex(c.com - 1);
         EXPECT_EQ(d.AdapterBox()->currentIndex(), c.adapter);
     }
+    qunsetenv("K11_SERIAL_ROOT");
+}
+
+// The adapter list follows adapters plugged in and pulled out while the dialog is open.
+TEST_F(SettingsDialogTest, AdapterListFollowsPluggingInAndOut)
+{
+    FakeSerialRoot fake(dir.path().toStdString() + "/root");
+    fake.Plug("1-2", "ttyUSB0", "FTDI", "FT232R USB UART", "A10K1234");
+    qputenv("K11_SERIAL_ROOT", QByteArray::fromStdString(fake.Root().string()));
+    CStdEinstData settings;
+    CStdEinstProfil(t.profile).Load(settings);
+    CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+    const auto listed = [&] {
+        QStringList items;
+        for (int i = 0; i < d.AdapterBox()->count(); ++i)
+            items << d.AdapterBox()->itemText(i);
+        return items.join(QLatin1Char('|')).toStdString();
+    };
+    const auto shows = [&](const std::string& expected) {
+        return WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return listed() == expected;
+        });
+    };
+    const std::string ftdi = "FTDI FT232R USB UART (A10K1234) - /dev/ttyUSB0";
+    const std::string loop = "Acme Instruments Loop Interface (0042) - /dev/ttyUSB1";
+    EXPECT_EQ(listed(), ftdi);
+    fake.Plug("1-3", "ttyUSB1", "Acme Instruments", "Loop Interface", "0042");
+    EXPECT_TRUE(shows(ftdi + "|" + loop)) << listed();
+    fake.Pull("1-2", "ttyUSB0");
+    EXPECT_TRUE(shows(loop)) << listed();
+    fake.Pull("1-3", "ttyUSB1");
+    EXPECT_TRUE(shows("")) << listed();
+    EXPECT_EQ(d.AdapterBox()->placeholderText().toStdString(), t.Text(24641));
     qunsetenv("K11_SERIAL_ROOT");
 }
 

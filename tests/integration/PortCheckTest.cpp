@@ -16,7 +16,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "FakeSerialRoot.h"
 #include "SimProcess.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -245,6 +247,49 @@ TEST_F(PortCheckTest, NoPermissionNamesTheGroupTheUserLacksAndTheCommand)
     EXPECT_NE(r.out.find("Gruppe „dialout“, und der Benutzer „nobody“ ist nicht Mitglied"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("„sudo usermod -aG dialout nobody“"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+// k11ctl ports --watch prints the adapters present, then each adapter as it
+// is plugged in and pulled out.
+TEST_F(PortCheckTest, WatchShowsAdaptersPluggedInAndPulledOut)
+{
+    FakeSerialRoot fake(dir / "root");
+    fake.Plug("1-2", "ttyUSB0", "FTDI", "FT232R USB UART", "A10K1234");
+    ::setenv("K11_SERIAL_ROOT", fake.Root().c_str(), 1);
+    holder = Start({ "ports", "--watch", "--seconds", "60" });
+    ::unsetenv("K11_SERIAL_ROOT");
+    const auto shows = [&](const std::string& text) {
+        return WaitUntil([&] { return ReadAll(dir / "stdout").find(text) != std::string::npos; });
+    };
+    ASSERT_TRUE(shows("  /dev/ttyUSB0\tFTDI FT232R USB UART (A10K1234)")) << ReadAll(dir / "stdout");
+    const std::string byId = fake.Plug("1-3", "ttyUSB1", "Acme Instruments", "Loop Interface", "0042");
+    EXPECT_TRUE(shows("Angeschlossen: /dev/ttyUSB1\tAcme Instruments Loop Interface (0042)"))
+        << ReadAll(dir / "stdout");
+    EXPECT_TRUE(shows("    " + byId + "\n"));
+    fake.Pull("1-2", "ttyUSB0");
+    EXPECT_TRUE(shows("Entfernt: /dev/ttyUSB0\tFTDI FT232R USB UART (A10K1234)")) << ReadAll(dir / "stdout");
+    StopHolder();
+}
+
+// An adapter pulled during a session (the simulator ends, its pty's master
+// closes) ends the connection with the line's error instead of hanging.
+TEST_F(PortCheckTest, APulledPortEndsTheSessionAsALostLine)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start(K11_BIN_DIR));
+    const pid_t pid = Start({ "online", "--port", sim.Link(), "--count", "1000" });
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(dir / "stdout").find("°C") != std::string::npos; }))
+        << ReadAll(dir / "stderr");
+    sim.Stop();
+    int status = 0;
+    EXPECT_TRUE(WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_NE(ReadAll(dir / "stderr").find("Fehler an der seriellen Schnittstelle!"), std::string::npos)
+        << ReadAll(dir / "stderr");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QSocketNotifier>
 #include <QVBoxLayout>
 
 #include "app/CPortCheck.h"
@@ -20,6 +21,7 @@
 #include "comm/PortFaultText.h"
 #include "model/CStdEinstProfil.h"
 #include "platform/LinuxSerialPorts.h"
+#include "platform/SerialPortWatch.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -114,6 +116,16 @@ CStdEinstDlg::CStdEinstDlg(
     FillAdapters();
     connect(m_adapters, &QComboBox::activated, this, &CStdEinstDlg::AdapterPicked);
     connect(m_c1522, &QComboBox::currentIndexChanged, this, &CStdEinstDlg::ShowAdapterOfPort);
+    m_watch = std::make_unique<SerialPortWatch>(LinuxSerialPorts::RootOfThisRun());
+    if (m_watch->Fd() >= 0) {
+        auto* notifier = new QSocketNotifier(m_watch->Fd(), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
+            if (m_watch->Wait(0)) {
+                FillAdapters();
+                FillPorts();
+            }
+        });
+    }
 
     auto* form = new QFormLayout;
     form->addRow(m_env.Label(IDS_PORT), portRow);
@@ -129,6 +141,8 @@ CStdEinstDlg::CStdEinstDlg(
     top->addWidget(m_env.OkCancel(this));
     m_c1520->setFocus();
 }
+
+CStdEinstDlg::~CStdEinstDlg() = default;
 
 void CStdEinstDlg::SetOwnPort(int index)
 {

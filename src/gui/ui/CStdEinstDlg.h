@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class SerialPortWatch;
 
 // Program settings: tool bar and status bar, the COM port with its device
 // path and availability, the user interface language and the undo depth.
@@ -34,6 +36,8 @@ public:
     void accept() override;
 
     QComboBox* PortBox() const { return m_c1522; }
+    ~CStdEinstDlg() override;
+
     QComboBox* AdapterBox() const { return m_adapters; }
     QPushButton* CheckButton() const { return m_check; }
     // Runs "Verbindung prüfen" on the chosen port and shows its report.
@@ -64,6 +68,8 @@ private:
     QPushButton* m_check = nullptr;
     QComboBox* m_adapters = nullptr;
     std::vector<SerialAdapter> m_present;
+    // Adapters plugged in or pulled out refresh the lists while the dialog is open.
+    std::unique_ptr<SerialPortWatch> m_watch;
     // Paths picked by adapter, written on OK; empty where nothing was picked.
     std::array<std::string, CPortTable::kPortCount> m_assigned;
     QLineEdit* m_c1750 = nullptr;

@@ -56,6 +56,8 @@ Transmitter (port from --com N or --port PATH, else the settings):
                                 output trim positions (7.5 uA a step): shows
                                 the resulting currents; --apply writes them
   ports [--json]                COM1..COM9, their device paths and state
+  ports --watch [--seconds N]   the list, then adapters as they are plugged in
+                                and out, until Ctrl-C or N seconds
                                 (busy: by which process), and the serial
                                 adapters present with maker, model, serial
                                 number and stable path
@@ -170,6 +172,10 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
             }
             if (a == "--json") {
                 m_opt.json = true;
+                continue;
+            }
+            if (a == "--watch") {
+                m_opt.watch = true;
                 continue;
             }
             if (a == "--device") {
@@ -332,6 +338,8 @@ int CtlApp::Dispatch()
         return Usage("--device goes with diff");
     if (m_opt.json && c != "diff" && c != "batch" && c != "ports" && c != "check-port")
         return Usage("--json goes with diff, batch, ports and check-port");
+    if (m_opt.watch && (c != "ports" || m_opt.json))
+        return Usage("--watch goes with ports, without --json");
     if (c == "batch" && (m_opt.com > 0 || !m_opt.port.empty()))
         return Usage("batch takes its ports from the plan");
     if (!m_opt.csv.empty() && c != "online")

@@ -1,6 +1,8 @@
 #include "PortCommands.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "CtlApp.h"
 #include "app/CPortCheck.h"
@@ -10,16 +12,41 @@
 #include "comm/CComPort.h"
 #include "comm/PortFaultText.h"
 #include "platform/LinuxSerialPorts.h"
+#include "platform/SerialPortWatch.h"
 
 namespace {
 
 constexpr unsigned IDS_ADAPTERS = 24640;
 constexpr unsigned IDS_NO_ADAPTERS = 24641;
 constexpr unsigned IDS_NO_ACCESS = 24645;
+constexpr unsigned IDS_PLUGGED = 24648;
+constexpr unsigned IDS_PULLED = 24649;
 
 std::string Bool(bool b)
 {
     return b ? "true" : "false";
+}
+
+// An adapter as the list shows it: device, name, access, stable path.
+std::string AdapterLines(const CServices& s, const SerialAdapter& a)
+{
+    std::string out = a.device;
+    if (const std::string name = PortText::AdapterName(a); name != a.device)
+        out += "\t" + name;
+    if (!a.mayOpen)
+        out += " (" + s.LoadResString(IDS_NO_ACCESS) + ")";
+    out += "\n";
+    if (!a.stablePath.empty())
+        out += "    " + a.stablePath + "\n";
+    return out;
+}
+
+bool Listed(const std::vector<SerialAdapter>& list, const std::string& device)
+{
+    for (const SerialAdapter& a : list)
+        if (a.device == device)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -35,7 +62,11 @@ int PortCommands::Ports()
     const bool json = m_app.Options().json;
     const int configured = s.profile.GetInt(prof::kSecProtocol, prof::kKeyCom, -1);
     const CPortTable ports(s.profile, m_app.Core().PortFactory());
-    const std::vector<SerialAdapter> adapters = LinuxSerialPorts().Adapters();
+    const LinuxSerialPorts system(LinuxSerialPorts::RootOfThisRun());
+    // Watching starts before the list is read: nothing plugged in between is missed.
+    std::unique_ptr<SerialPortWatch> watch
+        = m_app.Options().watch ? std::make_unique<SerialPortWatch>(system.Root()) : nullptr;
+    const std::vector<SerialAdapter> adapters = system.Adapters();
     std::string out = json ? "{\"ports\": [" : "";
     for (int i = 0; i < CPortTable::kPortCount; ++i) {
         const PortFault fault = ports.Check(i);
@@ -63,19 +94,45 @@ int PortCommands::Ports()
         out += "]}\n";
     } else {
         out += "\n" + s.LoadResString(adapters.empty() ? IDS_NO_ADAPTERS : IDS_ADAPTERS) + "\n";
-        for (const SerialAdapter& a : adapters) {
-            out += "  " + a.device;
-            if (const std::string name = PortText::AdapterName(a); name != a.device)
-                out += "\t" + name;
-            if (!a.mayOpen)
-                out += " (" + s.LoadResString(IDS_NO_ACCESS) + ")";
-            out += "\n";
-            if (!a.stablePath.empty())
-                out += "    " + a.stablePath + "\n";
-        }
+        for (const SerialAdapter& a : adapters)
+            out += "  " + AdapterLines(s, a);
     }
     std::fputs(out.c_str(), stdout);
-    return kExitOk;
+    std::fflush(stdout);
+    return watch ? Watch(*watch, system, adapters) : kExitOk;
+}
+
+int PortCommands::Watch(
+    SerialPortWatch& watch, const SerialPortSystem& system, std::vector<SerialAdapter> shown)
+{
+    CServices& s = m_app.Services();
+    if (watch.Fd() < 0)
+        return kExitFailed;
+    const int seconds = m_app.Options().seconds;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds < 0 ? 0 : seconds);
+    for (;;) {
+        int wait = -1;
+        if (seconds >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return kExitOk;
+            wait = static_cast<int>(left.count());
+        }
+        if (!watch.Wait(wait))
+            continue;
+        const std::vector<SerialAdapter> now = system.Adapters();
+        std::string out;
+        for (const SerialAdapter& a : shown)
+            if (!Listed(now, a.device))
+                out += s.LoadResString(IDS_PULLED) + " " + AdapterLines(s, a);
+        for (const SerialAdapter& a : now)
+            if (!Listed(shown, a.device))
+                out += s.LoadResString(IDS_PLUGGED) + " " + AdapterLines(s, a);
+        std::fputs(out.c_str(), stdout);
+        std::fflush(stdout);
+        shown = now;
+    }
 }
 
 int PortCommands::CheckPort()
