@@ -1,5 +1,7 @@
 #include "platform/TermiosSerialBackend.h"
 
+#include "platform/LinuxSerialPorts.h"
+
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -79,13 +81,18 @@ bool TermiosSerialBackend::Open(const std::string& path)
     if (IsOpen())
         Close();
     m_error = 0;
+    m_openError = 0;
+    m_failedPath = path;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        m_openError = errno;
         return Fail();
+    }
     // The flock keeps out every other user of the port, root included;
     // TIOCEXCL refuses further opens of the device for ordinary users.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0 || ::tcgetattr(fd, &m_saved) != 0) {
         m_error = errno == EWOULDBLOCK ? EBUSY : errno;
+        m_openError = m_error;
         ::close(fd);
         return false;
     }
@@ -94,6 +101,12 @@ bool TermiosSerialBackend::Open(const std::string& path)
     m_haveCounts = false;
     TakeLineErrors();
     return true;
+}
+
+PortFault TermiosSerialBackend::OpenFault() const
+{
+    // Worked out only when asked: a port search opens many ports that fail.
+    return LinuxSerialPorts().Diagnose(m_failedPath, m_openError);
 }
 
 bool TermiosSerialBackend::SetLine(const SerialLine& line)

@@ -34,6 +34,7 @@ public:
     void DiscardInput() override;
     uint32_t TakeLineErrors() override;
     int LastError() const override { return m_error; }
+    PortFault OpenFault() const override;
 
 private:
     bool SetModemLine(int line, bool on);
@@ -41,6 +42,9 @@ private:
 
     int m_fd = -1;
     int m_error = 0;
+    // The path of the last open that failed, and its error.
+    std::string m_failedPath;
+    int m_openError = 0;
     termios m_saved {};
     int m_savedModem = 0;
     bool m_haveModem = false;

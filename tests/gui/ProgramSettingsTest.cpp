@@ -1,8 +1,10 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -15,6 +17,8 @@
 #include "../integration/SimProcess.h"
 #include "AppFixture.h"
 #include "DialogTestEnv.h"
+#include "FakeSerialRoot.h"
+#include "WaitUntil.h"
 #include "app/CMainFrame.h"
 #include "app/CSetupAppCore.h"
 #include "app/CommandActions.h"
@@ -95,7 +99,7 @@ TEST_F(SettingsDialogTest, PortsShowPathAndStateAndRefusalsKeepTheDialogOpen)
     auto* language = Control<QComboBox>(&d, "c1557");
     ASSERT_EQ(port->count(), 9);
     EXPECT_EQ(port->itemText(1).toStdString(), "COM2 (" + free.path + ") - verfügbar");
-    EXPECT_EQ(port->itemText(2).toStdString(), "COM3 (" + held.path + ") - nicht verfügbar");
+    EXPECT_EQ(port->itemText(2).toStdString(), "COM3 (" + held.path + ") - belegt");
     EXPECT_EQ(port->currentIndex(), 1);
     EXPECT_EQ(language->count(), 2);
     EXPECT_EQ(language->currentText(), QStringLiteral("English"));
@@ -133,6 +137,120 @@ TEST_F(SettingsDialogTest, PortsShowPathAndStateAndRefusalsKeepTheDialogOpen)
     }
     EXPECT_EQ(settings.m_nUndoDepth, 0);
     EXPECT_EQ(settings.m_nPortIndex, 1);
+}
+
+// "Verbindung prüfen" reports the steps and stops at the first that fails:
+// nobody answers on COM2, another opener holds COM3.
+TEST_F(SettingsDialogTest, CheckConnectionNamesTheFailingStep)
+{
+    CStdEinstData settings;
+    CStdEinstProfil(t.profile).Load(settings);
+    CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+    const struct {
+        int index;
+        std::string expected;
+    } cases[] = {
+        { 1,
+            "Fehlgeschlagen bei: Antwort erhalten\nDie Schnittstelle COM2: (" + free.path
+                + ") ist geöffnet, aber kein Messumformer antwortet." },
+        { 2,
+            "Fehlgeschlagen bei: Exklusiv geöffnet\nDie Schnittstelle COM3: (" + held.path
+                + ") ist belegt." },
+    };
+    for (const auto& c : cases) {
+        t.ui.Clear();
+        d.PortBox()->setCurrentIndex(c.index);
+        d.CheckButton()->click();
+        EXPECT_NE(t.ui.LastText().find(c.expected), std::string::npos) << t.ui.LastText();
+    }
+}
+
+// Two adapters are plugged in: the dialog offers them by maker, model and
+// serial number, and picking one for a COM number stores its stable by-id
+// path on OK, so re-plugging keeps the number; Cancel stores nothing.
+TEST_F(SettingsDialogTest, PickingAnAdapterStoresItsStablePath)
+{
+    FakeSerialRoot fake(dir.path().toStdString() + "/root");
+    const std::string ftdi = fake.Plug("1-2", "ttyUSB0", "FTDI", "FT232R USB UART", "A10K1234");
+    const std::string loop = fake.Plug("1-3", "ttyUSB1", "Acme Instruments", "Loop Interface", "0042");
+    qputenv("K11_SERIAL_ROOT", QByteArray::fromStdString(fake.Root().string()));
+    t.profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 2);
+    const struct {
+        int com;
+        int adapter;
+        std::string shown;
+        std::string stored;
+    } cases[] = {
+        { 4, 0, "FTDI FT232R USB UART (A10K1234) - /dev/ttyUSB0", ftdi },
+        { 7, 1, "Acme Instruments Loop Interface (0042) - /dev/ttyUSB1", loop },
+    };
+    for (const auto& c : cases) {
+        const std::string before = t.profile.GetString(prof::kSecProtocol, PortKey(c.com), "");
+        for (bool ok : { false, true }) {
+            CStdEinstData settings;
+            CStdEinstProfil(t.profile).Load(settings);
+            CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+            ASSERT_EQ(d.AdapterBox()->count(), 2);
+            EXPECT_EQ(d.AdapterBox()->itemText(c.adapter).toStdString(), c.shown);
+            // Pick the adapter for the COM number, then go back to the port in use.
+            d.PortBox()->setCurrentIndex(c.com - 1);
+            EXPECT_EQ(d.AdapterBox()->currentIndex(), -1);
+            d.AdapterBox()->setCurrentIndex(c.adapter);
+            emit d.AdapterBox()->activated(c.adapter);
+            EXPECT_EQ(d.PortBox()->itemText(c.com - 1).toStdString().rfind(
+                          "COM" + std::to_string(c.com) + " (" + c.stored + ")", 0),
+                0u)
+                << d.PortBox()->itemText(c.com - 1).toStdString();
+            d.PortBox()->setCurrentIndex(1);
+            if (ok)
+                d.accept();
+            else
+                d.reject();
+            EXPECT_EQ(t.profile.GetString(prof::kSecProtocol, PortKey(c.com), ""), ok ? c.stored : before);
+            EXPECT_EQ(settings.m_nPortIndex, 1);
+        }
+        // Opened again, the COM number shows its adapter.
+        CStdEinstData settings;
+        CStdEinstProfil(t.profile).Load(settings);
+        CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+        d.PortBox()->setCurrentIndex(c.com - 1);
+        EXPECT_EQ(d.AdapterBox()->currentIndex(), c.adapter);
+    }
+    qunsetenv("K11_SERIAL_ROOT");
+}
+
+// The adapter list follows adapters plugged in and pulled out while the dialog is open.
+TEST_F(SettingsDialogTest, AdapterListFollowsPluggingInAndOut)
+{
+    FakeSerialRoot fake(dir.path().toStdString() + "/root");
+    fake.Plug("1-2", "ttyUSB0", "FTDI", "FT232R USB UART", "A10K1234");
+    qputenv("K11_SERIAL_ROOT", QByteArray::fromStdString(fake.Root().string()));
+    CStdEinstData settings;
+    CStdEinstProfil(t.profile).Load(settings);
+    CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+    const auto listed = [&] {
+        QStringList items;
+        for (int i = 0; i < d.AdapterBox()->count(); ++i)
+            items << d.AdapterBox()->itemText(i);
+        return items.join(QLatin1Char('|')).toStdString();
+    };
+    const auto shows = [&](const std::string& expected) {
+        return WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return listed() == expected;
+        });
+    };
+    const std::string ftdi = "FTDI FT232R USB UART (A10K1234) - /dev/ttyUSB0";
+    const std::string loop = "Acme Instruments Loop Interface (0042) - /dev/ttyUSB1";
+    EXPECT_EQ(listed(), ftdi);
+    fake.Plug("1-3", "ttyUSB1", "Acme Instruments", "Loop Interface", "0042");
+    EXPECT_TRUE(shows(ftdi + "|" + loop)) << listed();
+    fake.Pull("1-2", "ttyUSB0");
+    EXPECT_TRUE(shows(loop)) << listed();
+    fake.Pull("1-3", "ttyUSB1");
+    EXPECT_TRUE(shows("")) << listed();
+    EXPECT_EQ(d.AdapterBox()->placeholderText().toStdString(), t.Text(24641));
+    qunsetenv("K11_SERIAL_ROOT");
 }
 
 TEST_F(SettingsDialogTest, UnchangedMissingPortPassesUnlessAPortIsNeeded)

@@ -39,6 +39,9 @@ protected:
             strings.Set(id, "[" + std::to_string(id) + "]");
         for (unsigned id : { 22192u, 22195u, 22196u, 22197u })
             strings.Set(id, "[" + std::to_string(id) + "]");
+        for (unsigned id : { 24608u, 24609u })
+            strings.Set(id, "[" + std::to_string(id) + "]%s");
+        strings.Set(24613, "%s/%s");
     }
 
     std::unique_ptr<CSetupProtokoll> Connect()
@@ -158,8 +161,12 @@ TEST_F(SerialSimTest, APortAlreadyHeldIsRefused)
     auto first = Connect();
     ASSERT_TRUE(first);
     EXPECT_FALSE(Connect());
+    // "belegt", naming the holder of the lock: here this process itself.
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
     EXPECT_EQ(ui.LastText(),
-        "[21309][21310][22197]\n[21297]COM1: (" + sim.Link() + ")\n[22192]" + std::strerror(EBUSY));
+        "[21309][21310][22197]\n[24608]COM1: (" + sim.Link() + ")\n[24609]" + self + "/"
+            + std::to_string(::getpid()));
 
     // Once closed, the port opens again, and again.
     first.reset();

@@ -9,6 +9,7 @@
 #include "base/ProfileKeys.h"
 #include "base/SafeFile.h"
 #include "base/SystemError.h"
+#include "comm/PortFaultText.h"
 
 namespace {
 
@@ -123,10 +124,19 @@ bool CComPort::Open()
         return false;
     }
     m_strPath = DevicePath(m_services.profile, m_nPort);
+    m_fault = {};
     if (!m_pBackend || !m_pBackend->Open(m_strPath)) {
         m_dwLastError = m_pBackend ? m_pBackend->LastError() : EBADF;
-        ReportSetupError(m_services.LoadResString(IDS_OPEN_FAILED) + PortName(m_nPort) + " (" + m_strPath
-            + ")" + Reason(m_dwLastError));
+        const std::string port = std::string(PortName(m_nPort)) + " (" + m_strPath + ")";
+        if (m_pBackend)
+            m_fault = m_pBackend->OpenFault();
+        if (m_fault.kind == PortFault::Kind::kNone || m_fault.kind == PortFault::Kind::kOther) {
+            m_fault.kind = PortFault::Kind::kOther;
+            m_fault.error = m_dwLastError;
+            ReportSetupError(m_services.LoadResString(IDS_OPEN_FAILED) + port + Reason(m_dwLastError));
+        } else {
+            ReportSetupError(PortText::Fault(m_services, port, m_fault));
+        }
         return false;
     }
     m_bFault = false;

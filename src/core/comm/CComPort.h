@@ -58,6 +58,8 @@ public:
     int GetRxLast() const { return m_nRxLast; }
     uint32_t GetCommError() const { return m_dwCommError; }
     int GetLastError() const { return m_dwLastError; }
+    // Why the last Open failed (kind kNone after one that succeeded).
+    const PortFault& GetOpenFault() const { return m_fault; }
 
 private:
     void QueryLineState();
@@ -88,4 +90,5 @@ private:
     bool m_bShowMessages = true;
     // A fault happened since the port was opened.
     bool m_bFault = false;
+    PortFault m_fault;
 };

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "comm/SerialPortInfo.h"
+
 // Line settings of a serial port (from a mode string such as "9600,n,8,1").
 struct SerialLine {
     int baud = 9600;
@@ -54,6 +56,15 @@ public:
     virtual uint32_t TakeLineErrors() = 0;
 
     virtual int LastError() const = 0;
+    // Why the last Open failed, in the user's terms where the system tells
+    // (missing, no permission, busy and by whom).
+    virtual PortFault OpenFault() const
+    {
+        PortFault f;
+        f.kind = LastError() == 0 ? PortFault::Kind::kNone : PortFault::Kind::kOther;
+        f.error = LastError();
+        return f;
+    }
 };
 
 // Creates the backend for each port; the owner of the connection holds it so

@@ -5,14 +5,23 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSocketNotifier>
 #include <QVBoxLayout>
 
+#include "app/CPortCheck.h"
 #include "app/CPortTable.h"
 #include "base/Services.h"
+#include "comm/PortFaultText.h"
 #include "model/CStdEinstProfil.h"
+#include "platform/LinuxSerialPorts.h"
+#include "platform/SerialPortWatch.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -26,13 +35,15 @@ constexpr unsigned IDS_TOOLBAR = 23802;
 constexpr unsigned IDS_STATUSBAR = 23803;
 constexpr unsigned IDS_PROGRAM_STYLE = 23804;
 constexpr unsigned IDS_PORT = 23805;
-constexpr unsigned IDS_AVAILABLE = 23806;
-constexpr unsigned IDS_NOT_AVAILABLE = 23807;
 constexpr unsigned IDS_LANGUAGE = 23808;
 constexpr unsigned IDS_LANGUAGE_NEXT_START = 23809;
 constexpr unsigned IDS_UNDO = 23810;
 constexpr unsigned IDS_OWN_PORT = 23811;
 constexpr unsigned IDS_NO_PORT = 23812;
+constexpr unsigned IDS_CHECK = 24628;
+constexpr unsigned IDS_NO_ADAPTERS = 24641;
+constexpr unsigned IDS_ADAPTER = 24646;
+constexpr unsigned IDS_PICK_ADAPTER = 24647;
 
 // The text of a label without its mnemonic, for accessible names.
 QString Plain(const QString& label)
@@ -92,8 +103,33 @@ CStdEinstDlg::CStdEinstDlg(
     m_c1522->setToolTip(m_env.Text(ids::kTipPort));
     m_c1750->setMaximumWidth(m_c1750->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
 
+    m_check = new QPushButton(m_env.Label(IDS_CHECK), this);
+    m_check->setObjectName(QStringLiteral("checkPort"));
+    connect(m_check, &QPushButton::clicked, this, &CStdEinstDlg::CheckPort);
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(m_c1522, 1);
+    portRow->addWidget(m_check);
+
+    m_adapters = new QComboBox(this);
+    m_adapters->setObjectName(QStringLiteral("adapters"));
+    m_adapters->setAccessibleName(Plain(m_env.Label(IDS_ADAPTER)));
+    FillAdapters();
+    connect(m_adapters, &QComboBox::activated, this, &CStdEinstDlg::AdapterPicked);
+    connect(m_c1522, &QComboBox::currentIndexChanged, this, &CStdEinstDlg::ShowAdapterOfPort);
+    m_watch = std::make_unique<SerialPortWatch>(LinuxSerialPorts::RootOfThisRun());
+    if (m_watch->Fd() >= 0) {
+        auto* notifier = new QSocketNotifier(m_watch->Fd(), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
+            if (m_watch->Wait(0)) {
+                FillAdapters();
+                FillPorts();
+            }
+        });
+    }
+
     auto* form = new QFormLayout;
-    form->addRow(m_env.Label(IDS_PORT), m_c1522);
+    form->addRow(m_env.Label(IDS_PORT), portRow);
+    form->addRow(m_env.Label(IDS_ADAPTER), m_adapters);
     form->addRow(m_env.Label(IDS_LANGUAGE), m_c1557);
     form->addRow(QString(), languageHint);
     form->addRow(m_env.Label(IDS_UNDO), m_c1750);
@@ -106,6 +142,8 @@ CStdEinstDlg::CStdEinstDlg(
     m_c1520->setFocus();
 }
 
+CStdEinstDlg::~CStdEinstDlg() = default;
+
 void CStdEinstDlg::SetOwnPort(int index)
 {
     m_nOwnPort = index;
@@ -116,22 +154,89 @@ bool CStdEinstDlg::IsAvailable(int index) const
 {
     if (index >= 0 && index == m_nOwnPort)
         return true;
-    return CPortTable(m_env.services.profile, m_factory).Probe(index);
+    if (index < 0 || index >= CPortTable::kPortCount)
+        return false;
+    return CPortTable(m_env.services.profile, m_factory).ProbePath(PathOf(index));
+}
+
+std::string CStdEinstDlg::PathOf(int index) const
+{
+    if (index >= 0 && index < CPortTable::kPortCount && !m_assigned[index].empty())
+        return m_assigned[index];
+    return CPortTable(m_env.services.profile, m_factory).Path(index);
+}
+
+void CStdEinstDlg::FillAdapters()
+{
+    const QSignalBlocker block(m_adapters);
+    m_present = LinuxSerialPorts(LinuxSerialPorts::RootOfThisRun()).Adapters();
+    m_adapters->clear();
+    for (const SerialAdapter& a : m_present) {
+        const std::string name = PortText::AdapterName(a);
+        m_adapters->addItem(QString::fromStdString(name == a.device ? name : name + " - " + a.device));
+    }
+    m_adapters->setPlaceholderText(m_env.Label(m_present.empty() ? IDS_NO_ADAPTERS : IDS_PICK_ADAPTER));
+    ShowAdapterOfPort();
+}
+
+void CStdEinstDlg::ShowAdapterOfPort()
+{
+    if (!m_adapters)
+        return;
+    const QSignalBlocker block(m_adapters);
+    const int port = m_c1522->currentIndex();
+    m_adapters->setCurrentIndex(port < 0 ? -1 : CPortTable::AdapterIndex(m_present, PathOf(port)));
+}
+
+void CStdEinstDlg::AdapterPicked(int index)
+{
+    const int port = m_c1522->currentIndex();
+    if (port < 0 || port >= CPortTable::kPortCount || index < 0
+        || index >= static_cast<int>(m_present.size()))
+        return;
+    m_assigned[port] = CPortTable::StablePath(m_present[index]);
+    FillPorts();
 }
 
 void CStdEinstDlg::FillPorts()
 {
     const int current = m_c1522->count() > 0 ? m_c1522->currentIndex() : m_settings.m_nPortIndex;
     m_c1522->clear();
+    const QSignalBlocker block(m_c1522);
     const CPortTable ports(m_env.services.profile, m_factory);
     for (int i = 0; i < CPortTable::kPortCount; ++i) {
         const QString name = QString::fromStdString(CPortTable::Name(i));
-        const QString path = QString::fromStdString(ports.Path(i));
+        const std::string where = PathOf(i);
+        const QString path = QString::fromStdString(where);
+        // Why a port cannot be used (missing, no permission, busy) shows in the list.
         const unsigned state
-            = i == m_nOwnPort ? IDS_OWN_PORT : (IsAvailable(i) ? IDS_AVAILABLE : IDS_NOT_AVAILABLE);
+            = i == m_nOwnPort ? IDS_OWN_PORT : CPortTable::StateTextId(ports.CheckPath(where));
         m_c1522->addItem(QStringLiteral("%1 (%2) - %3").arg(name, path, m_env.Label(state)));
     }
     m_c1522->setCurrentIndex(current >= 0 && current < CPortTable::kPortCount ? current : -1);
+    ShowAdapterOfPort();
+}
+
+void CStdEinstDlg::CheckPort()
+{
+    const int index = m_c1522->currentIndex();
+    if (index < 0 || index >= CPortTable::kPortCount)
+        return;
+    CServices& s = m_env.services;
+    // The program's own connection holds its port: that is no fault.
+    if (index == m_nOwnPort) {
+        s.ui.AppMessageBox(
+            CPortTable::Name(index) + ": " + s.LoadResString(IDS_OWN_PORT), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const std::string path = PathOf(index);
+    const LinuxSerialPorts system(LinuxSerialPorts::RootOfThisRun());
+    const CPortCheck check(s, m_factory, system);
+    s.ui.BeginWaitCursor();
+    const CPortCheck::Outcome r = check.Run(path, CPortTable::Name(index) + ": (" + path + ")");
+    s.ui.EndWaitCursor();
+    s.ui.AppMessageBox(check.Report(r), MB_OK | (r.Passed() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+    FillPorts();
 }
 
 void CStdEinstDlg::accept()
@@ -164,5 +269,8 @@ void CStdEinstDlg::accept()
         CStdEinstProfil::SetLanguage(m_settings, m_c1557->currentIndex());
     // A stored depth outside 0..99 was shown as 10: OK stores what was shown.
     m_settings.m_nUndoDepth = depth;
+    for (int i = 0; i < CPortTable::kPortCount; ++i)
+        if (!m_assigned[i].empty())
+            CPortTable::Assign(m_env.services.profile, i, m_assigned[i]);
     QDialog::accept();
 }

@@ -13,6 +13,7 @@
 #include "DiffCommand.h"
 #include "FileCommands.h"
 #include "LoopCheckCommand.h"
+#include "PortCommands.h"
 #include "SetCommand.h"
 #include "base/ProfileKeys.h"
 #include "base/StrictNumber.h"
@@ -55,7 +56,6 @@ Transmitter (port from --com N or --port PATH, else the settings):
   trim [--t4 N] [--t20 N] [--shift N] [--apply]
                                 output trim positions (7.5 uA a step): shows
                                 the resulting currents; --apply writes them
-  ports                         COM1..COM9, their device paths and state
   loopcheck [FILE] -o CERT.pdf [--points 0,25,50,75,100] [--tolerance 0.1]
             [--unit mA|percent|process] [--readings R.csv | --interactive]
             [--as-left] [--json]
@@ -64,6 +64,16 @@ Transmitter (port from --com N or --port PATH, else the settings):
                                 per point, writes FILE's NAME.loop.json (or
                                 CERT.loop.json) and the certificate; exit 1
                                 when a point failed or the run is incomplete
+  ports [--json]                COM1..COM9, their device paths and state
+  ports --watch [--seconds N]   the list, then adapters as they are plugged in
+                                and out, until Ctrl-C or N seconds
+                                (busy: by which process), and the serial
+                                adapters present with maker, model, serial
+                                number and stable path
+  check-port [--json]           connection check of the port: found, access,
+                                exclusive, answer, device identified; the
+                                first failing step with its advice. Exit
+                                status 0 all passed, 1 a step failed
 
 Many transmitters:
   batch PLAN.csv [--json]       every row of the plan at once, one port each:
@@ -171,6 +181,10 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
             }
             if (a == "--json") {
                 m_opt.json = true;
+                continue;
+            }
+            if (a == "--watch") {
+                m_opt.watch = true;
                 continue;
             }
             if (a == "--device") {
@@ -323,6 +337,7 @@ int CtlApp::Dispatch()
         { "simulate", 1, 1 },
         { "trim", 0, 0 },
         { "ports", 0, 0 },
+        { "check-port", 0, 0 },
         { "diff", 1, 2 },
         { "batch", 1, 1 },
         { "loopcheck", 0, 1 },
@@ -347,8 +362,6 @@ int CtlApp::Dispatch()
         return Usage("diff needs two files, or one file and --device");
     if (m_opt.device && c != "diff")
         return Usage("--device goes with diff");
-    if (m_opt.json && c != "diff" && c != "batch" && c != "loopcheck")
-        return Usage("--json goes with diff, batch and loopcheck");
     if (c == "loopcheck") {
         if (m_opt.output.empty())
             return Usage("loopcheck needs -o CERT.pdf");
@@ -361,6 +374,10 @@ int CtlApp::Dispatch()
         || !m_opt.loopTolerance.empty() || !m_opt.loopReadings.empty() || !m_opt.loopUnit.empty())
         return Usage(
             "--points, --tolerance, --unit, --readings, --interactive and --as-left go with loopcheck");
+    if (m_opt.json && c != "diff" && c != "batch" && c != "ports" && c != "check-port" && c != "loopcheck")
+        return Usage("--json goes with diff, batch, ports, check-port and loopcheck");
+    if (m_opt.watch && (c != "ports" || m_opt.json))
+        return Usage("--watch goes with ports, without --json");
     if (c == "batch" && (m_opt.com > 0 || !m_opt.port.empty()))
         return Usage("batch takes its ports from the plan");
     if (!m_opt.csv.empty() && c != "online")
@@ -377,6 +394,10 @@ int CtlApp::Dispatch()
         return BatchCommand(*this).Run();
     if (c == "loopcheck")
         return LoopCheckCommand(*this).Run();
+    if (c == "ports")
+        return PortCommands(*this).Ports();
+    if (c == "check-port")
+        return PortCommands(*this).CheckPort();
     FileCommands files(*this);
     if (c == "new")
         return files.New();
@@ -407,7 +428,5 @@ int CtlApp::Dispatch()
         return device.State();
     if (c == "simulate")
         return device.Simulate();
-    if (c == "trim")
-        return device.Trim();
-    return device.Ports();
+    return device.Trim();
 }

@@ -36,6 +36,7 @@ struct CtlOptions {
     int seconds = -1; // --seconds
     bool apply = false; // --apply
     bool json = false; // --json
+    bool watch = false; // --watch
     bool device = false; // --device
     std::string csv; // --csv
     // --t4, --t20, --shift: trim positions; unset when absent.

@@ -10,7 +10,6 @@
 #include "CtlApp.h"
 #include "FileCommands.h"
 #include "app/CDeviceSession.h"
-#include "app/CPortTable.h"
 #include "app/CTransferRun.h"
 #include "base/ProfileKeys.h"
 #include "base/SafeFile.h"
@@ -173,20 +172,6 @@ int DeviceCommands::Online()
         std::printf("%s %s\t%s\t%s\n", measuring.GetValueText().c_str(), measuring.GetUnitText().c_str(),
             measuring.GetStatusLine().c_str(), measuring.GetRangeLine().c_str());
         std::fflush(stdout);
-    }
-    return kExitOk;
-}
-
-int DeviceCommands::Ports()
-{
-    const Profile& profile = m_app.Services().profile;
-    const int configured = profile.GetInt(prof::kSecProtocol, prof::kKeyCom, -1);
-    const CPortTable ports(profile, m_app.Core().PortFactory());
-    for (int i = 0; i < CPortTable::kPortCount; ++i) {
-        int error = 0;
-        const std::string state = ports.Probe(i, &error) ? "available" : std::strerror(error);
-        std::printf("%s%s\t%s\t%s\n", configured == i + 1 ? "*" : " ", CPortTable::Name(i).c_str(),
-            ports.Path(i).c_str(), state.c_str());
     }
     return kExitOk;
 }

@@ -21,7 +21,6 @@ public:
     int State();
     int Simulate();
     int Trim();
-    int Ports();
 
 private:
     // The connection of this run: the port given on the command line, else

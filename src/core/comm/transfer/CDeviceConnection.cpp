@@ -7,6 +7,7 @@
 #include "base/Brand.h"
 #include "base/ConnectionHost.h"
 #include "base/ProfileKeys.h"
+#include "comm/CComPort.h"
 #include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CPortSuche.h"
 #include "model/CStdEinstData.h"
@@ -184,6 +185,10 @@ CSteps<bool> CDeviceConnection::ConnectSteps(int port)
         store.WriteComPort(settings);
     }
 
+    // A port that did not open has had its own message (missing, no
+    // permission, busy): "no transmitter found" would hide the cause.
+    const CComPort* last = protocol->GetPort();
+    const bool openFailed = !good && last && last->GetOpenFault().kind != PortFault::Kind::kNone;
     if (good) {
         if (!m_pProtocol) {
             m_pProtocol = std::move(protocol);
@@ -196,7 +201,7 @@ CSteps<bool> CDeviceConnection::ConnectSteps(int port)
         m_pProtocol.reset();
     }
     searching.Run();
-    if (!good)
+    if (!good && !openFailed)
         m_services.ui.AppMessageBox(m_services.LoadResString(IDS_NOT_FOUND), MB_OK | MB_ICONSTOP);
     co_return good;
 }
