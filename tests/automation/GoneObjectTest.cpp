@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include "DocumentObject.h"
 #include "app/COnlineObj.h"
 #include "model/OrSetup_482_Doc.h"
 
@@ -191,7 +192,7 @@ TEST_P(GoneObjectTable, TheCallIsAnsweredAndReachesNothingThatWent)
         args.prepend(QString::fromLatin1(kKillingClient));
         args.prepend(QStringLiteral("-c"));
         QProcess killed;
-        killed.start(QStringLiteral("python3"), args);
+        killed.start(QStringLiteral("/usr/bin/python3"), args);
         ASSERT_TRUE(WaitFor([&] { return killed.state() == QProcess::NotRunning; }, 30000));
         EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
         break;
@@ -278,25 +279,24 @@ INSTANTIATE_TEST_SUITE_P(Closers, ClosedDocumentTable,
         return std::string(kMethods[std::get<0>(info.param)].name) + "_" + Name(std::get<1>(info.param));
     });
 
-// Quit while a transfer runs and other calls wait behind it: the transfer
-// ends, every waiting call is answered Disconnected before the program ends.
+// Quit while calls wait behind device work of another object: every waiting
+// call is answered Disconnected before the program ends.
 TEST_F(GoneObjectTest, QuitAnswersTheCallsStillWaiting)
 {
-    QDBusConnection sender = Client();
-    const QString doc = Create(sender, AutomationServer::kDocumentName);
-    QDBusPendingCall download = Send(sender, QString::fromLatin1(AutomationServer::kDocumentName), doc,
-        kDocIface, QStringLiteral("DownLoad"));
-    ASSERT_TRUE(WaitFor([&] { return app->IsBusy(); }));
+    // Device work that goes on until the program ends, holding the queue.
+    const QString doc = Create(client, AutomationServer::kDocumentName);
+    server->AddJob(*server->FindDocument(doc), [] { return true; });
     QDBusConnection waiting = Client();
     const QString online = Create(waiting, AutomationServer::kOnlineName);
     std::vector<QDBusPendingCall> calls;
     for (int i = 0; i < 3; ++i)
         calls.push_back(Send(waiting, QString::fromLatin1(AutomationServer::kOnlineName), online,
             kOnlineIface, QStringLiteral("GetStatus")));
+    WaitFor([] { return false; }, 300);
+    for (auto& call : calls)
+        ASSERT_FALSE(call.isFinished());
     const QString application = Create(client, AutomationServer::kApplicationName);
     App(client, application, QStringLiteral("Quit"));
-    ASSERT_TRUE(WaitFor([&] { return download.isFinished(); }, 60000));
-    EXPECT_TRUE(First(download.reply()).toBool());
     EXPECT_EQ(quits, 1);
     for (auto& call : calls) {
         ASSERT_TRUE(WaitFor([&] { return call.isFinished(); }));
