@@ -247,8 +247,10 @@ class Fuzzer:
         self.sim = None
 
     def start_bus(self):
+        # The daemon's output and that of the programs it starts.
+        self.bus_log = open(os.path.join(self.work, "bus.log"), "w")
         self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                    env=self.env, stdout=subprocess.PIPE)
+                                    env=self.env, stdout=subprocess.PIPE, stderr=self.bus_log)
         self.address = self.bus.stdout.readline().decode().strip()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.address
 
