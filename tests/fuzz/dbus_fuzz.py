@@ -170,6 +170,13 @@ class Client:
         args = [self.argument(c) for c in sig]
         # Documents are reached through the Application's name, as OpenFile hands them out.
         service = NAMES["Application"] if kind == "Document" and self.rng.random() < 0.5 else NAMES[kind]
+        if name == "SetSilent":
+            # SetSilent(0) lets a message box wait for a user who is not there.
+            args = [self.dbus.Int32(self.rng.choice([1, -1, 7, 2**31 - 1, -(2**31)]))]
+        if name in ("WriteWord", "WriteShort", "WriteLong") and (
+                int(args[0]) == 0 or (name == "WriteLong" and int(args[0]) == 255)):
+            # Word 0 holds the simulation bit that the round's end checks.
+            args[0] = self.dbus.Int32(1)
         if name == "StartMeasuring":
             args = [self.dbus.Int32(self.rng.choice([0, 1, 3, -1, 2**31 - 1])),
                     self.dbus.Int32(self.rng.choice([0, 1, -1, 2**31 - 1]))]
