@@ -57,8 +57,8 @@ void AutomationObject::Release()
 void AutomationObject::QueueReply(
     std::function<bool()> step, const QDBusMessage& call, const QDBusConnection& bus)
 {
-    m_server.AddJob(this, std::move(step), [call, bus]() mutable {
+    m_server.AddJob(*this, std::move(step), [call, bus]() mutable {
         bus.send(call.createErrorReply(QString::fromLatin1(AutomationServer::kErrorDisconnected),
-            QStringLiteral("The object was released before the call had ended")));
+            QStringLiteral("The object was released, or the program ended, before the call had ended")));
     });
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <QEvent>
 #include <QTimer>
 
 #include "ApplicationObject.h"
@@ -40,17 +41,24 @@ AutomationServer::~AutomationServer()
 {
     m_app.RemoveObserver(this);
     m_pJobTimer->stop();
-    // Ends what the jobs hold (the connection's exchange) while the objects are there.
-    m_jobs.clear();
-    for (auto& c : m_connections) {
-        for (const char* name : kNames)
-            c.unregisterService(QString::fromLatin1(name));
-    }
+    // Ends what the jobs hold (the connection's exchange) while the objects
+    // are there, answering their calls.
+    DropJobs(nullptr);
     for (auto& [path, object] : m_objects) {
         if (object->GetKind() == AutomationObject::Kind::Application)
             m_app.RemoveAppObject(static_cast<ApplicationObject*>(object.get()));
     }
+    // A call not yet delivered to an object is answered UnknownObject as the
+    // object goes.
     m_objects.clear();
+    for (auto& object : m_removed)
+        delete object.data();
+    // Giving up the names is a round trip on each connection: every answer
+    // above has gone out before the connections close.
+    for (auto& c : m_connections) {
+        for (const char* name : kNames)
+            c.unregisterService(QString::fromLatin1(name));
+    }
     for (auto& c : m_connections)
         QDBusConnection::disconnectFromBus(c.name());
 }
@@ -105,8 +113,33 @@ template <class T, class... A> T* AutomationServer::Add(const QString& prefix, i
     T* raw = object.get();
     for (auto& c : ConnectionsFor(*raw))
         c.registerObject(path, raw, QDBusConnection::ExportAdaptors);
+    // Calls reach the object as events: the filter refuses those it may not take.
+    raw->installEventFilter(this);
     m_objects.emplace(path, std::move(object));
     return raw;
+}
+
+bool AutomationServer::IsLive(const AutomationObject& object) const
+{
+    auto it = m_objects.find(object.Path());
+    if (it == m_objects.end() || it->second.get() != &object)
+        return false;
+    if (object.RefCount() > 0)
+        return true;
+    return object.GetKind() == AutomationObject::Kind::Document
+        && !static_cast<const DocumentObject&>(object).IsOwnedByClients();
+}
+
+bool AutomationServer::eventFilter(QObject* watched, QEvent* event)
+{
+    // A bus call comes as a meta-call event posted when the call arrived; one
+    // that is not delivered is answered UnknownObject by the bus connection.
+    if (event->type() == QEvent::MetaCall) {
+        auto* object = qobject_cast<AutomationObject*>(watched);
+        if (object && !IsLive(*object))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AutomationServer::Referenced(AutomationObject& object, const QString& client)
@@ -225,24 +258,32 @@ void AutomationServer::Remove(AutomationObject& object)
         c.unregisterObject(object.Path());
     DropJobs(&object);
     // The object may be answering the call that removed it.
-    it->second.release()->deleteLater();
+    AutomationObject* removed = it->second.release();
     m_objects.erase(it);
+    std::erase_if(m_removed, [](const QPointer<AutomationObject>& p) { return p.isNull(); });
+    m_removed.emplace_back(removed);
+    removed->deleteLater();
 }
 
 void AutomationServer::OnDocumentClosing(OrSetup_482_Doc& doc)
 {
+    // Every object of the document: a closed one and the one OpenFile handed
+    // out after it point to the same document.
+    std::vector<DocumentObject*> objects;
     for (auto& [path, o] : m_objects) {
         if (o->GetKind() == AutomationObject::Kind::Document
-            && static_cast<DocumentObject&>(*o).Document() == &doc) {
-            const bool held = o->RefCount() > 0;
-            static_cast<DocumentObject&>(*o).DocumentGone();
-            o->DropAll();
-            Remove(*o);
-            if (held)
-                CheckEnd();
-            return;
-        }
+            && static_cast<DocumentObject&>(*o).Document() == &doc)
+            objects.push_back(static_cast<DocumentObject*>(o.get()));
     }
+    bool held = false;
+    for (DocumentObject* o : objects) {
+        held = held || o->RefCount() > 0;
+        o->DocumentGone();
+        o->DropAll();
+        Remove(*o);
+    }
+    if (held)
+        CheckEnd();
 }
 
 void AutomationServer::OnBusyChanged(bool busy)
@@ -284,30 +325,44 @@ void AutomationServer::EndProgram()
 {
     m_bEnding = true;
     // A running transfer ends first (OnQuitReady).
-    if (m_app.RequestQuit() && m_quit)
-        m_quit();
+    if (m_app.RequestQuit())
+        Finish();
 }
 
 void AutomationServer::OnQuitReady()
 {
-    if (m_bEnding && m_quit)
+    if (m_bEnding)
+        Finish();
+}
+
+void AutomationServer::Finish()
+{
+    // Calls still waiting are answered before the program ends.
+    DropJobs(nullptr);
+    if (m_quit)
         m_quit();
 }
 
-void AutomationServer::AddJob(QObject* owner, std::function<bool()> step, std::function<void()> abandon)
+void AutomationServer::AddJob(
+    AutomationObject& owner, std::function<bool()> step, std::function<void()> abandon)
 {
-    m_jobs.push_back({ owner, std::move(step), std::move(abandon) });
+    if (m_bEnding || !IsLive(owner)) {
+        if (abandon)
+            abandon();
+        return;
+    }
+    m_jobs.push_back({ &owner, std::move(step), std::move(abandon) });
     m_pJobTimer->start();
 }
 
-void AutomationServer::DropJobs(QObject* owner)
+void AutomationServer::DropJobs(const QObject* owner)
 {
     // The job stepping now goes too: it is not queued again.
-    if (m_bInStep && m_pStepOwner == owner)
+    if (m_bInStep && (!owner || m_pStepOwner == owner))
         m_bStepDropped = true;
     std::deque<Job> dropped;
     for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-        if (it->owner == owner) {
+        if (!owner || it->owner == owner) {
             dropped.push_back(std::move(*it));
             it = m_jobs.erase(it);
         } else {

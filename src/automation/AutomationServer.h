@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <deque>
@@ -65,6 +66,12 @@ public:
     void Disconnect(AutomationObject& object);
     // Takes the object off the bus; it is deleted once its call has returned.
     void Remove(AutomationObject& object);
+    // The one rule for every call: an object taken off the bus, or one whose
+    // last reference went (a handed-out document excepted: OpenFile hands it
+    // out again), takes no call. A call that reaches it meanwhile is answered
+    // org.freedesktop.DBus.Error.UnknownObject, as one that comes after it left
+    // the bus, and never queues device work.
+    bool IsLive(const AutomationObject& object) const;
     // Application.Quit: ends the program without save questions.
     void Quit();
     // References of every client to every object.
@@ -74,10 +81,14 @@ public:
     // true while more remains. Jobs run one after another, one step per turn
     // of the event loop, so bus calls keep being answered meanwhile and no
     // two objects use the connection at once. abandon runs instead when the
-    // owner goes before its job has ended.
-    void AddJob(QObject* owner, std::function<bool()> step, std::function<void()> abandon = {});
-    // Abandons the owner's jobs (the owner is going).
-    void DropJobs(QObject* owner);
+    // owner goes before its job has ended, and at once when the owner takes
+    // no calls any more or the program is ending.
+    void AddJob(AutomationObject& owner, std::function<bool()> step, std::function<void()> abandon = {});
+    // Abandons the owner's jobs (the owner is going); every job with null.
+    void DropJobs(const QObject* owner);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // CAppObserver
@@ -94,11 +105,13 @@ private:
     void ClientGone(const QString& client);
     void CheckEnd();
     void EndProgram();
+    // Abandons every job (their calls are answered), then ends the program.
+    void Finish();
     std::vector<QDBusConnection> ConnectionsFor(const AutomationObject& object) const;
     void RunJob();
 
     struct Job {
-        QObject* owner;
+        const QObject* owner;
         std::function<bool()> step;
         std::function<void()> abandon;
     };
@@ -109,11 +122,13 @@ private:
     std::vector<QDBusConnection> m_connections;
     std::vector<std::unique_ptr<ClassFactory>> m_factories;
     std::map<QString, std::unique_ptr<AutomationObject>> m_objects;
+    // Taken off the bus, their deletion pending.
+    std::vector<QPointer<AutomationObject>> m_removed;
     QDBusServiceWatcher* m_pWatcher = nullptr;
     std::deque<Job> m_jobs;
     QTimer* m_pJobTimer = nullptr;
     bool m_bInStep = false;
-    QObject* m_pStepOwner = nullptr;
+    const QObject* m_pStepOwner = nullptr;
     bool m_bStepDropped = false;
     int m_nApplications = 0;
     int m_nDocuments = 0;

@@ -125,7 +125,7 @@ void OnlineObject::Schedule()
 void OnlineObject::MeasureNext()
 {
     // Behind device work of other calls: the time stamp is the measurement's own.
-    m_server.AddJob(this, [this] {
+    m_server.AddJob(*this, [this] {
         Measure();
         return false;
     });

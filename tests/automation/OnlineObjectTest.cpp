@@ -69,6 +69,9 @@ TEST_F(OnlineObjectTest, WordsShortsLongsAndAddressChecks)
 TEST_F(OnlineObjectTest, SimulationWritesTheCurrentCodeToWord7)
 {
     const QString path = Bound();
+    // Off without a simulation of this object: nothing to put back, nothing written.
+    EXPECT_FALSE(First(Online(client, path, QStringLiteral("SimulationOff"))).toBool());
+    EXPECT_TRUE(WritesTo(0).empty());
     // Outside 3.8..20.5 mA nothing is written and the call says so.
     for (double current : { 25.0, 20.5, 3.8 })
         EXPECT_EQ(First(Online(client, path, QStringLiteral("SimulationSet"), { current })).toBool(),

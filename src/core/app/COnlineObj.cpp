@@ -308,7 +308,9 @@ CSteps<bool> COnlineObj::SimulationOnSteps()
     m_pSimulation = std::move(session);
     co_await CSteps<bool>::Next();
     Simulate(&m_pSimulation->Access(), 4.0);
-    co_return true;
+    // The connection may have ended meanwhile (the client's own GoOffline):
+    // its end switched the simulation off again.
+    co_return IsSimulating();
 }
 
 bool COnlineObj::RestoreSimulation(CWertZugriff& access)
@@ -337,16 +339,8 @@ CSteps<bool> COnlineObj::SimulationOffSteps()
         }
         co_return ok;
     }
-    // No simulation of this object: only the simulation bit of the present
-    // status word is cleared (zeros must never reach word 0).
-    Exchange access(*this);
-    if (!access)
-        co_return false;
-    Simulate(access.Get(), 4.0);
-    uint16_t status = 0;
-    co_await CSteps<bool>::Next();
-    if (!access->ReadWord(kWordStatus, status))
-        co_return false;
-    co_await CSteps<bool>::Next();
-    co_return access->WriteWord(kWordStatus, static_cast<uint16_t>(status & ~kBitSimulation));
+    // No simulation of this object: there is nothing to put back, and the
+    // words it would write (the 4 mA code, a status word) were never read
+    // from this transmitter.
+    co_return false;
 }

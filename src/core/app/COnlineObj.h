@@ -67,6 +67,7 @@ public:
 
     bool SimulationOn() { return SimulationOnSteps().RunToEnd(); }
     CSteps<bool> SimulationOnSteps();
+    // False, writing nothing, without a simulation of this object.
     bool SimulationOff() { return SimulationOffSteps().RunToEnd(); }
     CSteps<bool> SimulationOffSteps();
     // False when nothing was switched on (not bound, offline, or every
