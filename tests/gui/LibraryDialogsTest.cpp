@@ -79,7 +79,8 @@ TEST_F(LibraryDialogsTest, OpenDialogListsSortsAndReturnsTheChosenFile)
     // The list's columns line up: every glyph is as wide as every other.
     const QFontMetrics metrics(list->font());
     for (QChar c : QStringLiteral("iW0 .m"))
-        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('x'))) << c.unicode();
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('x')))
+            << int(c.unicode());
     EXPECT_EQ(Control<QLabel>(&dlg, "c1088")->text().toStdString(), Dir());
     EXPECT_FALSE(Control<QPushButton>(&dlg, "c1038")->isEnabled());
     ASSERT_EQ(combo->count(), 2);
