@@ -1,5 +1,5 @@
 #include <QComboBox>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -77,7 +77,11 @@ TEST_F(LibraryDialogsTest, OpenDialogListsSortsAndReturnsTheChosenFile)
     CLibraryOpenDlg dlg(t.env, QStringLiteral("Öffnen"), false);
     auto* list = Control<QListWidget>(&dlg, "c1607");
     auto* combo = Control<QComboBox>(&dlg, "c1609");
-    EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
+    // The list's columns line up: every glyph is as wide as every other.
+    const QFontMetrics metrics(list->font());
+    for (QChar c : QStringLiteral("iW0 .m"))
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('x')))
+            << int(c.unicode());
     EXPECT_EQ(Control<QLabel>(&dlg, "c1088")->text().toStdString(), Dir());
     EXPECT_FALSE(Control<QPushButton>(&dlg, "c1038")->isEnabled());
     ASSERT_EQ(combo->count(), 2);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -772,6 +773,41 @@ TEST_F(K11ctlTest, BatchConfiguresFourTransmittersAndReportsTheFaultyOne)
     }
 }
 
+// A plan that names a port or a file twice, in whatever spelling, is refused
+// before anything runs: names are compared after resolving links, relative
+// folders and COM numbers.
+TEST_F(K11ctlTest, BatchRefusesAPortOrFileNamedTwice)
+{
+    std::ofstream(dir / "tty") << "";
+    fs::create_symlink(dir / "tty", dir / "link");
+    fs::create_directories(dir / "sub");
+    fs::create_directory_symlink(dir, dir / "same");
+    fs::create_directories(SettingsFile().parent_path());
+    std::ofstream(SettingsFile()) << "[Setup-Protokoll]\nPort3=" << Path("tty") << "\n";
+    const struct {
+        const char* plan;
+        const char* line;
+    } cases[] = {
+        { "p1;receive;o.736\np2;receive;./o.736\n", "line 2" },
+        { "p1;receive;o.736\np2;receive;same/o.736\n", "line 2" },
+        { "p1;receive;sub/../o.736\np2;receive;o.736\n", "line 2" },
+        { "p1;a.736\np2;receive;./a.736\n", "line 2" },
+        { "p1;receive;a.736\np2;a.736\n", "line 2" },
+        { "p1;a.736\n./p1;b.736\n", "line 2" },
+        { "tty;a.736\n# comment\nlink;b.736\n", "line 3" },
+        { "COM3;a.736\nsame/tty;b.736\n", "line 2" },
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "plan.csv") << c.plan;
+        Result r = Run({ "batch", "plan.csv" });
+        EXPECT_EQ(r.code, 2) << c.plan << r.out << r.err;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << c.plan << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.plan << r.out;
+        EXPECT_FALSE(fs::exists(dir / "o.736")) << c.plan;
+        EXPECT_FALSE(fs::exists(dir / "a.736")) << c.plan;
+    }
+}
+
 // Ctrl-C cancels every row as a confirmed cancel does: the rows end as
 // cancelled, a cancelled receive writes no file, the exit status is 1.
 TEST_F(K11ctlTest, BatchCtrlCCancelsEveryRow)
@@ -803,6 +839,21 @@ TEST_F(K11ctlTest, BatchCtrlCCancelsEveryRow)
     for (const auto& row : rows)
         EXPECT_EQ(row.toObject()["result"].toString(), "cancelled") << ReadAll(out);
     EXPECT_FALSE(fs::exists(dir / "r.736"));
+    // Each row ends with what it left, as its transfer recorded it.
+    const std::map<QString, std::string> last {
+        { "not-written", "Der Messumformer wurde nicht beschrieben" },
+        { "incomplete", "Das Setup im Messumformer ist unvollst\xC3\xA4ndig" },
+        { "complete", "Das Setup wurde vollst\xC3\xA4ndig in den Messumformer geschrieben" },
+    };
+    const QJsonObject sendRow = rows[0].toObject();
+    const QString written = sendRow["written"].toString();
+    ASSERT_TRUE(last.count(written)) << ReadAll(out);
+    const QJsonArray messages = sendRow["messages"].toArray();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().toString().toStdString().rfind(last.at(written), 0), 0u) << ReadAll(out);
+    EXPECT_EQ(rows[1].toObject()["written"].toString(), "not-written");
+    EXPECT_EQ(rows[1].toObject()["messages"].toArray().last().toString().toStdString(),
+        "Es wurde keine Datei geschrieben.");
 }
 
 } // namespace
@@ -841,12 +892,30 @@ TEST_F(K11ctlTest, CustomerTableFromCoefficientsAndCsv)
     } refusals[] = {
         { { "table=bad.csv" }, 2, "Dateizeile 3: Die Zeilen verwenden verschiedene Trennzeichen" },
         { { "table=missing.csv" }, 1, "missing.csv" },
+        { { "table=empty.csv" }, 2, "Dateizeile 1: Die Datei enth\xC3\xA4lt keine Punkte" },
+        { { "table=marks.csv" }, 2, "Dateizeile 4: Das Dezimalzeichen ist nicht eindeutig" },
+        { { "table=falling.csv" }, 2, "Dateizeile 3: Fehler in der Tabelle" },
+        { { "table=big.csv" }, 2,
+            "h\xC3\xB6"
+            "chstens 64 KB" },
+        { { "table=huge.csv" }, 2,
+            "Dateizeile 3: Ung\xC3\xBCltiger Wert in Zeile 2, Spalte \xE2\x80\x9ET / \xC2\xB0"
+            "C\xE2\x80\x9C" },
+        { { "cvd=1e308,3.9083E-3,-5.775E-7,-4.183E-12" }, 2,
+            "Ung\xC3\xBCltiger Wert in Zeile 1, Spalte \xE2\x80\x9ER / Ohm\xE2\x80\x9C" },
         { { "cvd=100,1,2" }, 2, "expected cvd=R0,A,B,C" },
         { { "cvd=100,3.9083E-3,-5.775E-7,-4.183E-12,points=41" }, 2, "zwischen 2 und 40" },
         { { "cvd=100,3.9083E-3,-5.775E-7,-4.183E-12", "point.1=1:2" }, 2, "exclude each other" },
     };
     std::ofstream(dir / "bad.csv") << "R / Ohm;T / \xB0"
                                       "C\n100;0\n110,5\n";
+    const std::string head = "R / Ohm;T / \xC2\xB0"
+                             "C\n";
+    std::ofstream(dir / "empty.csv") << head;
+    std::ofstream(dir / "marks.csv") << head << "100.5;0\n\n110,5;10\n";
+    std::ofstream(dir / "falling.csv") << head << "110;0\n100;10\n";
+    std::ofstream(dir / "big.csv") << head << std::string(65537 - head.size(), '\n');
+    std::ofstream(dir / "huge.csv") << head << "100;0\n110;1e300\n";
     for (const auto& c : refusals) {
         std::vector<std::string> args { "set", "a.736" };
         args.insert(args.end(), c.args.begin(), c.args.end());

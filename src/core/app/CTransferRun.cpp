@@ -13,6 +13,7 @@ CTransferRun::CTransferRun(CSetupAppCore& app, OrSetup_482_Doc& doc, std::unique
     , m_pSession(std::move(session))
     , m_pLease(std::move(lease))
     , m_bReceive(receive)
+    , m_deviceWrite(DeviceWrite::kNothing)
 {
     // Ended from outside (the program quits): the transfer ends as failed.
     m_pSession->SetRestore([this] {
@@ -63,6 +64,7 @@ void CTransferRun::Finish(bool ok)
     // The controller refers to the connection's protocol, which may go once
     // the connection is no longer busy.
     m_nPercent = m_pTransfer->GetPercent();
+    m_deviceWrite = m_pTransfer->GetDeviceWrite();
     m_pTransfer.reset();
     if (m_pApp) {
         if (ok) {

@@ -7,6 +7,7 @@ class CDocLease;
 class CSetupAppCore;
 class CSetupTransfer;
 class OrSetup_482_Doc;
+enum class DeviceWrite;
 
 // One receive or send of a whole setup, driven by its caller one unit at a
 // time: the desktop program calls Step from a zero-interval timer, the
@@ -41,6 +42,9 @@ public:
     // Last percentage reported, -1 before the first.
     int GetPercent() const;
     OrSetup_482_Doc& Document() const { return m_doc; }
+    // After the end: what a send left in the transmitter, as the transfer
+    // recorded it.
+    DeviceWrite GetDeviceWrite() const { return m_deviceWrite; }
 
 private:
     friend class CSetupAppCore;
@@ -56,4 +60,5 @@ private:
     bool m_bReceive;
     State m_state = State::kRunning;
     int m_nPercent = -1;
+    DeviceWrite m_deviceWrite;
 };

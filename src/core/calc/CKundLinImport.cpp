@@ -17,16 +17,32 @@
 #include "model/CKonfigParamData.h"
 #include "model/CKundLinMani.h"
 #include "model/FileMessage.h"
+#include "model/MessageFormat.h"
 
 namespace {
 
 // Column names of the file format, whatever the language module says.
 constexpr const char* kOhmColumn = "R / Ohm";
 constexpr const char* kMvColumn = "U / mV";
+// The value column's name as the language module shows it.
+constexpr unsigned kOhmColumnText = 21834;
 
 bool IsEmpty(double v)
 {
     return v > CKundLinTabelle::kEmptyLimit;
+}
+
+// A cell holds a number up to the empty mark; anything beyond would read as empty.
+bool FitsCell(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= CKundLinTabelle::kEmptyLimit;
+}
+
+// "Invalid value in row N, column C": a number too large for a cell.
+std::string BeyondCell(const CServices& s, int row, const std::string& column)
+{
+    return FormatMessageText(
+        FormatMessageText(s.LoadResString(CKundLinImport::kBeyondCell), std::to_string(row)), column);
 }
 
 // The value a four-decimal cell shows.
@@ -200,17 +216,23 @@ bool CKundLinImport::FromCoefficients(const CServices& s, const CKundLinMani& ob
         message = s.LoadResString(refusal);
         return false;
     }
-    table.Clear();
+    CKundLinTabelle read;
     for (int i = 0; i < points; ++i) {
         const double t = AsCell(i == points - 1 ? end : start + (end - start) * i / (points - 1));
-        table.m_dTemperature[i] = t;
-        table.m_dValue[i] = AsCell(cvd.Resistance(inF ? CKundLinMani::ToCelsius(t) : t));
+        const double r = cvd.Resistance(inF ? CKundLinMani::ToCelsius(t) : t);
+        if (!FitsCell(r)) {
+            message = BeyondCell(s, i + 1, s.LoadResString(kOhmColumnText));
+            return false;
+        }
+        read.m_dTemperature[i] = t;
+        read.m_dValue[i] = AsCell(r);
     }
+    table = read;
     return true;
 }
 
 bool CKundLinImport::FromCsv(const CServices& s, const CKundLinMani& object, std::string_view bytes,
-    CKundLinTabelle& table, std::string& message)
+    CKundLinTabelle& table, std::string& message, std::vector<int>* fileLines)
 {
     auto refuse = [&](int line, const std::string& reason) {
         message = s.LoadResString(kCannotImport) + "\n";
@@ -219,15 +241,16 @@ bool CKundLinImport::FromCsv(const CServices& s, const CKundLinMani& object, std
         message += reason;
         return false;
     };
-    if (bytes.find('\0') != std::string_view::npos)
-        return refuse(0, s.LoadResString(kNotText));
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+        return refuse(
+            static_cast<int>(Lines(std::string(bytes.substr(0, nul))).size()), s.LoadResString(kNotText));
 
     std::vector<std::pair<int, std::string>> lines;
     for (auto& l : Lines(Decode(bytes)))
         if (!Trim(l.second).empty())
             lines.push_back(std::move(l));
     if (lines.empty())
-        return refuse(0, s.LoadResString(kBadHeader));
+        return refuse(1, s.LoadResString(kBadHeader));
 
     // The header decides the separator and names the units.
     const auto& [headerLine, header] = lines.front();
@@ -264,10 +287,13 @@ bool CKundLinImport::FromCsv(const CServices& s, const CKundLinMani& object, std
         return refuse(headerLine, s.LoadResString(kWrongUnit) + " " + (resistance ? kOhmColumn : kMvColumn));
 
     // The shape of every line first, then the numbers.
+    if (lines.size() == 1)
+        return refuse(headerLine, s.LoadResString(kNoPoints));
     if (lines.size() - 1 > static_cast<std::size_t>(CKundLinTabelle::kRows))
         return refuse(lines[CKundLinTabelle::kRows + 1].first, s.LoadResString(kTooManyRows));
     std::vector<std::vector<std::string>> rows;
-    bool decimalComma = false, decimalPoint = false;
+    // First file line with a decimal comma and with a decimal point.
+    int decimalComma = 0, decimalPoint = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto& [number, line] = lines[i];
         if (line.find(other) != std::string::npos && (sep == ',' || line.find(sep) == std::string::npos))
@@ -279,13 +305,15 @@ bool CKundLinImport::FromCsv(const CServices& s, const CKundLinMani& object, std
             return refuse(number, s.LoadResString(commaNumbers ? kCommaAmbiguous : kWrongColumns));
         }
         for (const std::string& f : fields) {
-            decimalComma = decimalComma || f.find(',') != std::string::npos;
-            decimalPoint = decimalPoint || f.find('.') != std::string::npos;
+            if (!decimalComma && f.find(',') != std::string::npos)
+                decimalComma = number;
+            if (!decimalPoint && f.find('.') != std::string::npos)
+                decimalPoint = number;
         }
         rows.push_back(std::move(fields));
     }
     if (decimalComma && decimalPoint)
-        return refuse(0, s.LoadResString(kMixedDecimalMarks));
+        return refuse(std::max(decimalComma, decimalPoint), s.LoadResString(kMixedDecimalMarks));
 
     const bool inF = object.InFahrenheit();
     CKundLinTabelle read;
@@ -295,23 +323,31 @@ bool CKundLinImport::FromCsv(const CServices& s, const CKundLinMani& object, std
         double* cells[2] = { &read.m_dValue[i], &read.m_dTemperature[i] };
         for (int column = 0; column < 2; ++column) {
             double v = 0.0;
-            if (!CKundLinTabelle::ParseCell(rows[i][static_cast<std::size_t>(column)], v)
-                || (IsEmpty(v) && !Trim(rows[i][static_cast<std::size_t>(column)]).empty())) {
+            const std::string& cell = rows[i][static_cast<std::size_t>(column)];
+            if (!CKundLinTabelle::ParseCell(cell, v)) {
                 const unsigned id = column == 0 ? 21827u : (inF ? 21831u : 21829u);
                 return refuse(lines[i + 1].first,
                     s.LoadResString(id) + " " + std::to_string(i + 1) + "!\n" + s.LoadResString(21828));
             }
+            if (!Trim(cell).empty() && !FitsCell(v))
+                return refuse(lines[i + 1].first,
+                    BeyondCell(s, static_cast<int>(i) + 1, units[static_cast<std::size_t>(column)]));
             if (column == 1 && !IsEmpty(v) && fahrenheit != inF)
                 v = inF ? CKundLinMani::ToFahrenheit(v) : CKundLinMani::ToCelsius(v);
             *cells[column] = v;
         }
     }
     table = read;
+    if (fileLines) {
+        fileLines->clear();
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            fileLines->push_back(lines[i].first);
+    }
     return true;
 }
 
 bool CKundLinImport::ReadCsvFile(const CServices& s, const CKundLinMani& object, const std::string& path,
-    CKundLinTabelle& table, std::string& message, bool* ioFailure)
+    CKundLinTabelle& table, std::string& message, bool* ioFailure, std::vector<int>* fileLines)
 {
     std::vector<uint8_t> data;
     int err = 0;
@@ -320,12 +356,13 @@ bool CKundLinImport::ReadCsvFile(const CServices& s, const CKundLinMani& object,
     if (!SafeFile::Read(path, kMaxFileSize, data, err)) {
         if (ioFailure)
             *ioFailure = err != EFBIG;
-        message = err == EFBIG ? s.LoadResString(kCannotImport) + "\n" + s.LoadResString(kTooManyRows)
+        message = err == EFBIG ? s.LoadResString(kCannotImport) + "\n"
+                + FormatMessageText(s.LoadResString(kTooLarge), std::to_string(kMaxFileSize / 1024))
                                : FileMessage::Text(s, path, err, false);
         return false;
     }
-    return FromCsv(
-        s, object, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), table, message);
+    return FromCsv(s, object, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+        table, message, fileLines);
 }
 
 std::string CKundLinImport::ToCsv(const CKundLinMani& object)
@@ -360,18 +397,31 @@ bool CKundLinImport::WriteCsvFile(
     return false;
 }
 
-bool CKundLinImport::Store(
-    const CServices& s, const CKundLinTabelle& table, CKundLinMani& object, std::string& message)
+bool CKundLinImport::Store(const CServices& s, const CKundLinTabelle& table, CKundLinMani& object,
+    std::string& message, const std::vector<int>* fileLines)
 {
     CKundLinMani copy;
     copy.Assign(object);
     CKundLinTabelle::CheckResult check;
     if (!table.StoreTo(s, copy, check, message)) {
+        int row = check.row;
         if (check.row != 0) {
             std::string text = CKundLinTabelle::CheckMessage(s, check.row);
             text.erase(0, text.find_first_not_of('\n'));
             message = text + "\n" + CKundLinTabelle::CheckDetail(s, check.code);
+        } else {
+            // A setter refused: the first row its limits do not take.
+            CKundLinMani probe;
+            probe.Assign(object);
+            std::string ignored;
+            for (int i = 0; i < CKundLinTabelle::kRows && row == 0; ++i)
+                if (!probe.DdxSetValue(s, table.m_dValue[i], i, ignored)
+                    || !probe.DdxSetTemperature(s, table.m_dTemperature[i], i, ignored))
+                    row = i + 1;
         }
+        if (fileLines && row > 0 && static_cast<std::size_t>(row) <= fileLines->size())
+            message = s.LoadResString(kCannotImport) + "\n" + s.LoadResString(kFileLine) + " "
+                + std::to_string((*fileLines)[static_cast<std::size_t>(row) - 1]) + ": " + message;
         return false;
     }
     object.Assign(copy);

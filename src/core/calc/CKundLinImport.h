@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/CKundLinTabelle.h"
 
@@ -20,8 +21,9 @@ class CKundLinMani;
 // point with the sensor value and the temperature. The separator is the
 // header's: one semicolon, or one comma and no semicolon. With semicolons the
 // numbers may use a decimal comma or point, but not both; with commas only
-// the point. UTF-8 (with or without byte order mark) or Windows-1252; at most
-// 40 points; blank lines are skipped.
+// the point. UTF-8 (with or without byte order mark) or Windows-1252; one to
+// 40 points; blank lines are skipped. Every refusal of the content names the
+// file line.
 class CKundLinImport {
 public:
     // Texts of the language module.
@@ -54,6 +56,9 @@ public:
         kNotText = 24129,
         kFileFilter = 24130,
         kEditCells = 24131,
+        kNoPoints = 24140,
+        kBeyondCell = 24141,
+        kTooLarge = 24142,
     };
 
     static constexpr int kMinPoints = 2;
@@ -69,12 +74,14 @@ public:
         int points, CKundLinTabelle& table, std::string& message);
 
     // The points of a CSV text; temperatures converted to the display unit
-    // when the header names the other one.
+    // when the header names the other one. fileLines, when given, receives
+    // the file line of each table row, for Store's messages.
     static bool FromCsv(const CServices& s, const CKundLinMani& object, std::string_view bytes,
-        CKundLinTabelle& table, std::string& message);
+        CKundLinTabelle& table, std::string& message, std::vector<int>* fileLines = nullptr);
     // ioFailure tells a file that could not be read from a refused content.
     static bool ReadCsvFile(const CServices& s, const CKundLinMani& object, const std::string& path,
-        CKundLinTabelle& table, std::string& message, bool* ioFailure = nullptr);
+        CKundLinTabelle& table, std::string& message, bool* ioFailure = nullptr,
+        std::vector<int>* fileLines = nullptr);
 
     // The points in use as CSV (UTF-8 with byte order mark, semicolons,
     // decimal comma, CR LF), in the display unit. Each number is the shortest
@@ -86,7 +93,8 @@ public:
         const CServices& s, const CKundLinMani& object, const std::string& path, std::string& message);
 
     // The editor's saving direction on a copy: the table check, every row and
-    // the range. Only when all passed does the object take the copy.
-    static bool Store(
-        const CServices& s, const CKundLinTabelle& table, CKundLinMani& object, std::string& message);
+    // the range. Only when all passed does the object take the copy. With the
+    // file lines of an imported table a refusal names the faulty row's line.
+    static bool Store(const CServices& s, const CKundLinTabelle& table, CKundLinMani& object,
+        std::string& message, const std::vector<int>* fileLines = nullptr);
 };

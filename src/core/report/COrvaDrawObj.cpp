@@ -7,31 +7,45 @@
 namespace {
 constexpr std::size_t kTextBlockWidth = 75;
 
-// Cuts a UTF-8 line into pieces of at most n characters.
+// A line in pieces of at most n characters, broken at blanks: the blanks of
+// a break end the piece before it and are not shown; only a word longer than
+// a line is cut.
 std::vector<std::string> CutLine(const std::string& line, std::size_t n)
 {
-    std::vector<std::string> pieces;
-    std::string piece;
-    std::size_t chars = 0;
+    // Byte offsets of the characters (UTF-8), and one past the end.
+    std::vector<std::size_t> at;
     for (std::size_t i = 0; i < line.size();) {
-        std::size_t len = 1;
+        at.push_back(i);
         const auto c = static_cast<unsigned char>(line[i]);
-        if (c >= 0xF0)
-            len = 4;
-        else if (c >= 0xE0)
-            len = 3;
-        else if (c >= 0xC0)
-            len = 2;
-        if (chars == n) {
-            pieces.push_back(std::move(piece));
-            piece.clear();
-            chars = 0;
-        }
-        piece.append(line, i, len);
-        ++chars;
-        i += len;
+        i += c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
     }
-    pieces.push_back(std::move(piece));
+    const std::size_t count = at.size();
+    at.push_back(line.size());
+    auto blank = [&](std::size_t k) { return line[at[k]] == ' ' || line[at[k]] == '\t'; };
+    auto text = [&](std::size_t from, std::size_t to) { return line.substr(at[from], at[to] - at[from]); };
+
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    while (count - from > n) {
+        // The last blank that still lets the piece before it fit.
+        std::size_t cut = from + n;
+        while (cut > from && !blank(cut))
+            --cut;
+        std::size_t end = cut;
+        while (end > from && blank(end - 1))
+            --end;
+        if (end == from) {
+            // No blank after a word: a word longer than the line is cut.
+            pieces.push_back(text(from, from + n));
+            from += n;
+            continue;
+        }
+        pieces.push_back(text(from, end));
+        from = cut;
+        while (from < count && blank(from))
+            ++from;
+    }
+    pieces.push_back(text(from, count));
     return pieces;
 }
 } // namespace

@@ -43,7 +43,8 @@ public:
 
     bool AddTitle(const std::string& text);
     bool AddLine(const std::string& text);
-    // Fixed-pitch lines: one per line break, lines cut to 75 characters.
+    // Fixed-pitch lines: one per line break, lines wrapped at blanks to 75
+    // characters (a word longer than a line is cut).
     bool AddTextBlock(const std::string& text);
     // Tab stops in character widths.
     bool AddTabbedLine(const std::string& text, std::vector<int> tabStops);

@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,8 @@
 #include "app/CTransferRun.h"
 #include "base/ProfileKeys.h"
 #include "base/SafeFile.h"
+#include "comm/CComPort.h"
+#include "comm/transfer/CSetupTransfer.h"
 #include "model/CKonfigParamData.h"
 #include "model/OrSetup_482_Doc.h"
 #include "platform/TermiosSerialBackend.h"
@@ -93,7 +98,18 @@ struct RowState {
     // Written by the row's thread before its final phase, read after it.
     std::string tag;
     std::vector<std::string> messages;
+    // What the transmitter (send) or the output file (receive) holds after
+    // the row: "complete", "incomplete" or "not-written".
+    std::string written;
     double seconds = 0.0;
+};
+
+// Texts of the language module for the end of a row that did not succeed.
+enum : unsigned {
+    kSendIncomplete = 23003,
+    kSendCompleteCancelled = 23005,
+    kDeviceNotWritten = 23006,
+    kNoFileWritten = 23007,
 };
 
 // The message boxes of one row: kept for the summary, answered as the
@@ -195,6 +211,7 @@ void RunRow(const BatchRow& row, RowState& state, Shared& shared)
             else if (core.CheckConnection() && doc->RecomputeForSend())
                 run = core.StartSend(*doc, true);
         }
+        DeviceWrite written = DeviceWrite::kNothing;
         if (run) {
             while (run->Step()) {
                 state.percent.store(run->GetPercent());
@@ -202,10 +219,27 @@ void RunRow(const BatchRow& row, RowState& state, Shared& shared)
                     run->Cancel();
             }
             ok = run->Succeeded();
+            written = run->GetDeviceWrite();
         }
         if (ok && row.receive) {
             state.tag = TagOf(doc);
             ok = doc->OnSaveDocument(row.file);
+        }
+        // The row ends with what it left behind, as the transfer recorded it.
+        if (row.receive) {
+            state.written = ok ? "complete" : "not-written";
+        } else {
+            state.written = written == DeviceWrite::kComplete ? "complete"
+                : written == DeviceWrite::kIncomplete         ? "incomplete"
+                                                              : "not-written";
+        }
+        if (!ok) {
+            const std::string last = services.LoadResString(row.receive ? kNoFileWritten
+                    : written == DeviceWrite::kComplete                 ? kSendCompleteCancelled
+                    : written == DeviceWrite::kIncomplete               ? kSendIncomplete
+                                                                        : kDeviceNotWritten);
+            if (state.messages.empty() || state.messages.back() != last)
+                state.messages.push_back(last);
         }
     }
     state.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -252,7 +286,6 @@ BatchCommand::BatchCommand(CtlApp& app)
 bool BatchCommand::ParsePlan(const std::string& text, std::vector<BatchRow>& rows, std::string& error)
 {
     rows.clear();
-    std::set<std::string> ports;
     std::size_t pos = 0;
     for (int line = 1; pos <= text.size(); ++line) {
         const std::size_t end = text.find('\n', pos);
@@ -265,7 +298,7 @@ bool BatchCommand::ParsePlan(const std::string& text, std::vector<BatchRow>& row
         std::string first = f[0];
         for (char& c : first)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (rows.empty() && ports.empty() && first == "port")
+        if (rows.empty() && first == "port")
             continue;
         BatchRow row;
         row.line = line;
@@ -283,15 +316,69 @@ bool BatchCommand::ParsePlan(const std::string& text, std::vector<BatchRow>& row
             error = "line " + std::to_string(line) + ": empty port or file";
             return false;
         }
-        if (!ports.insert(row.port).second) {
-            error = "line " + std::to_string(line) + ": port " + row.port + " is used twice";
-            return false;
-        }
         rows.push_back(std::move(row));
     }
     if (rows.empty()) {
         error = "the plan has no rows";
         return false;
+    }
+    return true;
+}
+
+std::string BatchCommand::RealName(const std::string& path)
+{
+    std::string target;
+    int err = 0;
+    if (!SafeFile::ResolveTarget(path, target, err))
+        target = path;
+    auto real = [](const std::string& p, std::string& out) {
+        char buf[PATH_MAX];
+        if (!::realpath(p.c_str(), buf))
+            return false;
+        out = buf;
+        return true;
+    };
+    std::string name;
+    if (real(target, name))
+        return name;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string last = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (!real(folder, name))
+        return target;
+    return (name == "/" ? name : name + "/") + last;
+}
+
+bool BatchCommand::CheckPlan(const std::vector<BatchRow>& rows, const Profile& profile, std::string& error)
+{
+    std::map<std::string, const BatchRow*> ports, outputs, inputs;
+    for (const BatchRow& r : rows) {
+        const int com = ComNumber(r.port);
+        const std::string port = RealName(com ? CComPort::DevicePath(profile, com - 1) : r.port);
+        const std::string file = RealName(r.file);
+        const std::string at = "line " + std::to_string(r.line) + ": ";
+        if (auto [it, added] = ports.emplace(port, &r); !added) {
+            error = at + "port " + r.port + " is the port of line " + std::to_string(it->second->line) + " ("
+                + port + ")";
+            return false;
+        }
+        if (r.receive) {
+            const auto twice = outputs.find(file);
+            const auto read = inputs.find(file);
+            if (twice != outputs.end() || read != inputs.end()) {
+                error = at + r.file + " is also the file of line "
+                    + std::to_string((twice != outputs.end() ? twice : read)->second->line) + " (" + file
+                    + ")";
+                return false;
+            }
+            outputs.emplace(file, &r);
+        } else if (const auto written = outputs.find(file); written != outputs.end()) {
+            error = at + r.file + " is also the file of line " + std::to_string(written->second->line) + " ("
+                + file + ")";
+            return false;
+        } else {
+            inputs.emplace(file, &r);
+        }
     }
     return true;
 }
@@ -307,14 +394,10 @@ int BatchCommand::Run()
     std::string error;
     if (!ParsePlan(std::string(data.begin(), data.end()), rows, error))
         return CtlApp::Usage(o.args[0] + ": " + error);
-    // Two rows must not write the same file.
-    std::set<std::string> outputs;
-    for (const BatchRow& r : rows)
-        if (r.receive && !outputs.insert(r.file).second)
-            return CtlApp::Usage(
-                o.args[0] + ": line " + std::to_string(r.line) + ": " + r.file + " is written twice");
-
     CServices& s = m_app.Services();
+    if (!CheckPlan(rows, s.profile, error))
+        return CtlApp::Usage(o.args[0] + ": " + error);
+
     Shared shared { s.profile, {}, s.strings, s.clock, s.programDir, o.yes };
     std::vector<std::unique_ptr<RowState>> states;
     std::vector<std::thread> threads;
@@ -391,7 +474,8 @@ int BatchCommand::Run()
                 + ", \"port\": " + JsonString(rows[i].port) + ", \"action\": \""
                 + (rows[i].receive ? "receive" : "send") + "\", \"file\": " + JsonString(rows[i].file)
                 + ", \"tag\": " + JsonString(st.tag) + ", \"result\": \"" + PhaseText(st.phase.load())
-                + "\", \"seconds\": " + secs + ", \"messages\": [";
+                + "\", \"written\": " + JsonString(st.written) + ", \"seconds\": " + secs
+                + ", \"messages\": [";
             for (std::size_t m = 0; m < st.messages.size(); ++m)
                 out += (m ? ", " : "") + JsonString(st.messages[m]);
             out += "]}";

@@ -4,6 +4,7 @@
 #include <vector>
 
 class CtlApp;
+class Profile;
 
 // One row of a batch plan: a port and a setup file to send, or a port,
 // "receive" and the file the transmitter's setup is saved to.
@@ -29,6 +30,13 @@ public:
     // lines and '#' comments skipped, a first line "port;..." is a header.
     // False with the reason (and line) in error.
     static bool ParsePlan(const std::string& text, std::vector<BatchRow>& rows, std::string& error);
+    // Two rows must not share a port or write a file another row reads or
+    // writes. Compared are the names after resolving: COMn through the
+    // settings, then the real path of what exists, the real folder plus the
+    // name of a file still to be made.
+    static bool CheckPlan(const std::vector<BatchRow>& rows, const Profile& profile, std::string& error);
+    // The one name of a path as CheckPlan compares it.
+    static std::string RealName(const std::string& path);
 
 private:
     CtlApp& m_app;

@@ -312,10 +312,13 @@ bool SetCommand::CustomerTable(OrSetup_482_Doc& doc)
             // editor's checks; a refusal leaves the table as it was.
             CKundLinTabelle table;
             std::string message;
+            std::vector<int> fileLines;
             const bool filled = Has("cvd")
                 ? CKundLinImport::FromCoefficients(s, *mani, m_cvd, m_cvdPoints, table, message)
-                : CKundLinImport::ReadCsvFile(s, *mani, m_values["table"], table, message, &m_bFileFailed);
-            if (!filled || !CKundLinImport::Store(s, table, *mani, message)) {
+                : CKundLinImport::ReadCsvFile(
+                    s, *mani, m_values["table"], table, message, &m_bFileFailed, &fileLines);
+            if (!filled
+                || !CKundLinImport::Store(s, table, *mani, message, Has("table") ? &fileLines : nullptr)) {
                 Refuse(message);
                 return false;
             }

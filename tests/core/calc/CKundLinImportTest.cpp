@@ -36,7 +36,7 @@ struct TableSetup {
 struct Env : CalcTestEnv {
     Env()
     {
-        FakeTexts(24100, 24131);
+        FakeTexts(24100, 24142);
         FakeTexts(21827, 21848);
     }
 };
@@ -75,8 +75,9 @@ bool Fill(Env& env, TableSetup& setup, const CallendarVanDusen& cvd, int points,
 bool Import(Env& env, TableSetup& setup, const std::string& csv, std::string& message)
 {
     CKundLinTabelle table;
-    return CKundLinImport::FromCsv(env.services, setup.mani, csv, table, message)
-        && CKundLinImport::Store(env.services, table, setup.mani, message);
+    std::vector<int> lines;
+    return CKundLinImport::FromCsv(env.services, setup.mani, csv, table, message, &lines)
+        && CKundLinImport::Store(env.services, table, setup.mani, message, &lines);
 }
 
 } // namespace
@@ -159,6 +160,9 @@ TEST(CKundLinImport, CoefficientFillRefusals)
         { true, 100.0, NAN, 40, 24115 },
         // 1000 Ohm at 850 degC: beyond what a value cell takes (last row).
         { true, 1000.0, 3.9083E-3, 40, 21827 },
+        // Beyond any cell: refused as such, not read as empty cells.
+        { true, 1e308, 3.9083E-3, 40, 24141 },
+        { true, 1e6, 3.9083E-3, 40, 24141 },
     };
     for (const auto& c : cases) {
         TableSetup setup(c.resistance, false, 0.0, 850.0);
@@ -249,7 +253,8 @@ TEST(CKundLinImport, AcceptedSpellings)
     }
 }
 
-// A refused import names its reason and leaves the table as it was.
+// A refused import names its reason and the file line, and leaves the table
+// as it was.
 TEST(CKundLinImport, MalformedFilesAreRefused)
 {
     Env env;
@@ -262,35 +267,45 @@ TEST(CKundLinImport, MalformedFilesAreRefused)
     const struct {
         std::string csv;
         unsigned text;
+        int line;
     } cases[] = {
-        { head + "100;0;1\n110;10\n", 24124 },
-        { head + "100\n", 24124 },
+        { head + "100;0;1\n110;10\n", 24124, 2 },
+        { head + "100\n", 24124, 2 },
         { "R / Ohm;T / \xC2\xB0"
           "C;x\n100;0\n",
-            24124 },
-        { rows41, 24128 },
-        { head + "100;0\n1O0;10\n", 21827 },
-        { head + "100;0\n110;zehn\n", 21829 },
-        { head + "100;0\n110;1e999\n", 21829 },
-        { head + "100;0\n110,5\n", 24125 },
+            24124, 1 },
+        { rows41, 24128, 42 },
+        { head + "100;0\n1O0;10\n", 21827, 3 },
+        { head + "100;0\n110;zehn\n", 21829, 3 },
+        { head + "100;0\n110;1e999\n", 21829, 3 },
+        { head + "100;0\n110,5\n", 24125, 3 },
         { "R / Ohm,T / \xC2\xB0"
           "C\n100.5,0\n110;10\n",
-            24125 },
-        { head + "100,5;0\n110.5;10\n", 24126 },
+            24125, 3 },
+        // The line where the second decimal mark first appears; blank lines count.
+        { head + "100,5;0\n110.5;10\n", 24126, 3 },
+        { head + "100.5;0\n\n110;5\n120,5;10\n", 24126, 5 },
         { "R / Ohm,T / \xC2\xB0"
           "C\n100,5,0\n",
-            24127 },
-        { "100;0\n110;10\n", 24122 },
-        { "R / Ohm;T / K\n100;0\n", 24122 },
-        { "", 24122 },
+            24127, 2 },
+        { "100;0\n110;10\n", 24122, 1 },
+        { "R / Ohm;T / K\n100;0\n", 24122, 1 },
+        { "", 24122, 1 },
         { "U / mV;T / \xC2\xB0"
           "C\n1;0\n2;10\n",
-            24123 },
-        { std::string("R / Ohm;T / C\0\n", 15), 24129 },
+            24123, 1 },
+        { std::string("R / Ohm;T / C\n\0\n", 16), 24129, 2 },
+        // No points at all.
+        { head, 24140, 1 },
+        { "\n" + head + "\n\n", 24140, 2 },
+        // Numbers no cell holds, of either sign.
+        { head + "100;0\n1e308;10\n", 24141, 3 },
+        { head + "-1e300;0\n100;10\n", 24141, 2 },
+        { head + "100;0\n110;-1e200\n", 24141, 3 },
         // The table check and the cells' limits, as for typed points.
-        { head + "110;0\n100;10\n", 21835 },
-        { head + "100;0\n110;\n", 21835 },
-        { head + "100;0\n5000;10\n", 21827 },
+        { head + "110;0\n100;10\n", 21835, 3 },
+        { head + "100;0\n\n110;\n", 21835, 4 },
+        { head + "100;0\n5000;10\n", 21827, 3 },
     };
     for (const auto& c : cases) {
         TableSetup setup(true, false, 0.0, 100.0);
@@ -300,6 +315,9 @@ TEST(CKundLinImport, MalformedFilesAreRefused)
         EXPECT_FALSE(Import(env, setup, c.csv, message)) << c.csv;
         EXPECT_NE(message.find("<" + std::to_string(c.text) + ">"), std::string::npos) << c.csv << "\n"
                                                                                        << message;
+        EXPECT_NE(message.find("<24121> " + std::to_string(c.line) + ": "), std::string::npos)
+            << c.csv << "\n"
+            << message;
         EXPECT_EQ(setup.Data().GetBlock(), before) << c.csv;
     }
 }

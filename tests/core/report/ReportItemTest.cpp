@@ -65,7 +65,7 @@ TEST(ReportItem, LayoutKeepsPositionAndRebuildsAfterAttach)
     EXPECT_EQ(list.ItemAt(5), &body);
 }
 
-TEST(ReportItem, TextBlockCutsEveryLineAt75Characters)
+TEST(ReportItem, TextBlockWrapsEveryLineAt75Characters)
 {
     const std::string hundred(100, 'x');
     struct Case {
@@ -82,6 +82,13 @@ TEST(ReportItem, TextBlockCutsEveryLineAt75Characters)
         { std::string(150, 'y') + "\r\n", { std::string(75, 'y'), std::string(75, 'y'), "" } },
         // characters, not bytes
         { Repeat("\u00e4", 80) + "\r\n", { Repeat("\u00e4", 75), Repeat("\u00e4", 5), "" } },
+        // Words stay whole; the blanks of a break are not shown.
+        { Repeat("Mischventil ", 8),
+            { Repeat("Mischventil ", 5) + "Mischventil", "Mischventil Mischventil " } },
+        { std::string(70, 'a') + "  Mischventil", { std::string(70, 'a'), "Mischventil" } },
+        { std::string(75, 'a') + " b", { std::string(75, 'a'), "b" } },
+        { "Stra\u00dfe " + std::string(80, 'w') + " Ende",
+            { "Stra\u00dfe", std::string(75, 'w'), std::string(5, 'w') + " Ende" } },
     };
     for (const auto& c : cases) {
         TestItem item("Text", [&c](COrvaDrawObj& it) { it.AddTextBlock(c.text); });

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "../comm/CommFixture.h"
 #include "../comm/DefaultTransmitter.h"
@@ -204,32 +205,61 @@ TEST_F(TransferCancelTest, ReceivedCustomerLinearizationRebuildsItsTable)
     }
 }
 
-// A send cancelled while it still reads leaves the transmitter as it was; one
-// cancelled after writing began tells the user to send again.
-TEST_F(TransferCancelTest, SendCancelledOnceWritingBeganAsksToSendAgain)
+// A cancel at every point of a send: the transfer's record says what the
+// transmitter holds, and the user is told so. Nothing written: only the cancel
+// question; written in part: send again; written completely: the setup is in.
+TEST_F(TransferCancelTest, SendCancelledAnywhereRecordsWhatTheTransmitterHolds)
 {
     strings.Set(23003, "[23003]");
-    const struct {
-        int cancelAfter;
-        std::vector<std::string> shown;
-    } cases[] = {
-        { 1, { "[22091]" } },
-        { 30, { "[22091]", "[23003]" } },
-    };
-    for (const auto& c : cases) {
+    strings.Set(23005, "[23005]");
+    auto send = [&](int cancelAfter, std::vector<std::string>& shown, DeviceWrite& written) {
+        LoadDefaultTransmitter(device);
         CancellingInteraction ui;
-        ui.cancelAfter = c.cancelAfter;
+        ui.cancelAfter = cancelAfter;
         ui.Answer(IDYES);
         CServices s { profile, strings, ui, clock, BuildProgramDir() };
         OrSetup_482_Doc sent { s };
         sent.OnNewDocument();
+        EXPECT_TRUE(sent.GetKonfig()->SetTagNumber("ZZ"));
         CSetupProtokoll protocol(s, Factory());
-        ASSERT_TRUE(protocol.InitCommObject());
+        EXPECT_TRUE(protocol.InitCommObject());
         CSetupTransfer transfer(s, &sent.GetObjects(), &protocol);
-        EXPECT_FALSE(transfer.Send()) << c.cancelAfter;
-        std::vector<std::string> shown;
+        const bool ok = transfer.Send();
+        written = transfer.GetDeviceWrite();
+        shown.clear();
         for (const auto& m : ui.Messages())
             shown.push_back(m.text);
-        EXPECT_EQ(shown, c.shown) << c.cancelAfter;
+        return std::pair { ok, static_cast<int>(ui.percents.size()) };
+    };
+    LoadDefaultTransmitter(device);
+    const std::vector<uint16_t> before(std::begin(device.mem), std::end(device.mem));
+    std::vector<std::string> shown;
+    DeviceWrite written {};
+    const auto [sent, reports] = send(-1, shown, written);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(written, DeviceWrite::kComplete);
+    const std::vector<uint16_t> after(std::begin(device.mem), std::end(device.mem));
+    ASSERT_NE(before, after);
+
+    std::set<DeviceWrite> seen;
+    for (int k = 1; k <= reports; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(send(k, shown, written).first);
+        seen.insert(written);
+        const std::vector<uint16_t> mem(std::begin(device.mem), std::end(device.mem));
+        switch (written) {
+        case DeviceWrite::kNothing:
+            EXPECT_EQ(mem, before);
+            EXPECT_EQ(shown, (std::vector<std::string> { "[22091]" }));
+            break;
+        case DeviceWrite::kIncomplete:
+            EXPECT_EQ(shown, (std::vector<std::string> { "[22091]", "[23003]" }));
+            break;
+        case DeviceWrite::kComplete:
+            EXPECT_EQ(mem, after);
+            EXPECT_EQ(shown, (std::vector<std::string> { "[22091]", "[23005]" }));
+            break;
+        }
     }
+    EXPECT_EQ(seen.size(), 3u);
 }

@@ -32,6 +32,7 @@ enum : unsigned {
     IDS_ASK_CONTINUE = 22090,
     IDS_ASK_CANCEL = 22091,
     IDS_SEND_INCOMPLETE = 23003,
+    IDS_SEND_COMPLETE_CANCELLED = 23005,
 };
 
 constexpr unsigned kHelpKonfigRead = 250;
@@ -154,12 +155,22 @@ bool CSetupTransfer::End()
     m_services.ui.EndProgress();
     m_pSteps = nullptr;
     const bool finished = m_pOwnSteps && m_pOwnSteps->IsFinished();
+    m_deviceWrite = DeviceWrite::kNothing;
+    if (m_nMode == kSend && !m_bKal3 && m_pOwnSteps) {
+        if (finished || m_pOwnSteps->GetIndex() >= CTransStepList::kSendWritten)
+            m_deviceWrite = DeviceWrite::kComplete;
+        else if (m_pOwnSteps->GetStarted() > CTransStepList::kFirstSendWrite)
+            m_deviceWrite = DeviceWrite::kIncomplete;
+    }
     // A send that stopped once writing had begun leaves the transmitter with
-    // part of the new setup: the user has to send again.
-    if (!finished && m_nMode == kSend && !m_bKal3 && m_pOwnSteps
-        && m_pOwnSteps->GetIndex() >= CTransStepList::kFirstSendWrite)
+    // part of the new setup: the user has to send again. One stopped after
+    // the last word says that the transmitter holds the whole setup.
+    if (!finished && m_deviceWrite == DeviceWrite::kIncomplete)
         m_services.ui.AppMessageBox(
             m_services.LoadResString(IDS_SEND_INCOMPLETE), MB_OK | MB_ICONEXCLAMATION);
+    else if (!finished && m_deviceWrite == DeviceWrite::kComplete)
+        m_services.ui.AppMessageBox(
+            m_services.LoadResString(IDS_SEND_COMPLETE_CANCELLED), MB_OK | MB_ICONINFORMATION);
     m_pOwnSteps.reset();
     // A receive that ends early, also by a confirmed cancel, leaves the
     // document's objects as they were.

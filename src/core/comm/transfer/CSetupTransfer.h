@@ -14,6 +14,9 @@ class CObjContainer;
 class CSetupProtokoll;
 class CTransStepList;
 
+// What a send left in the transmitter, by the steps it ran.
+enum class DeviceWrite { kNothing, kIncomplete, kComplete };
+
 // Moves a whole setup between a document's objects and the transmitter as a
 // list of small steps, reporting progress in per cent and honouring a cancel
 // request between steps. With the protocol in file mode the send steps write
@@ -46,6 +49,9 @@ public:
     bool BeginSend();
     bool IsRunning() const { return m_bRunning; }
     bool End();
+    // After End: what the transmitter holds of the send (kNothing for a
+    // receive and the calibration file).
+    DeviceWrite GetDeviceWrite() const { return m_deviceWrite; }
     // Told every new percentage (the automation progress event).
     void SetProgressSink(std::function<void(int)> sink) { m_progressSink = std::move(sink); }
     // Writes the calibration file for the setup file just saved at path.
@@ -106,6 +112,7 @@ private:
     std::string m_strKal3Path;
     bool m_bKal3FileError = false;
     int m_nMode = kReceive;
+    DeviceWrite m_deviceWrite = DeviceWrite::kNothing;
     std::unique_ptr<CObjContainer> m_pBackup;
     int m_nDone = 0;
     int m_nTotal = 0;

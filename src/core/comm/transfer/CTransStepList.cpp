@@ -38,11 +38,13 @@ bool CTransStepList::ExecuteNext()
     if (m_nIndex >= m_steps.size())
         return false;
     COrTransStep& step = *m_steps[m_nIndex];
+    m_bCurrentStarted = true;
     if (!step.Execute())
         return false;
     if (step.IsFinished()) {
         m_nDone += step.GetDone();
         ++m_nIndex;
+        m_bCurrentStarted = false;
     }
     if (m_nIndex < m_steps.size())
         return true;

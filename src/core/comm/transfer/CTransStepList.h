@@ -21,8 +21,12 @@ public:
     bool IsFinished() const { return m_bFinished; }
     // Index of the step running now (the count of finished steps).
     std::size_t GetIndex() const { return m_nIndex; }
-    // In the send list the steps before this one only read the transmitter.
+    // Steps that ran at least one unit (finished ones and the current one).
+    std::size_t GetStarted() const { return m_nIndex + (m_bCurrentStarted ? 1 : 0); }
+    // In the send list the steps before this one only read the transmitter,
+    // and from kSendWritten on every word has been written.
     static constexpr std::size_t kFirstSendWrite = 2;
+    static constexpr std::size_t kSendWritten = 4;
     // Runs one unit of the current step; false when the list has ended,
     // by failure or because every step has finished.
     bool ExecuteNext();
@@ -38,6 +42,7 @@ private:
     std::vector<std::unique_ptr<COrTransStep>> m_steps;
     std::size_t m_nIndex = 0;
     bool m_bFinished = false;
+    bool m_bCurrentStarted = false;
     int m_nTotal = 0;
     int m_nDone = 0;
 };
