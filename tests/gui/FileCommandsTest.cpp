@@ -174,6 +174,29 @@ TEST_F(FileCommandsTest, NewSetupsAreNumberedAndTheSaveDialogStartsInAFolderThat
     EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
+// Quitting with several changed setups asks about each one by its title; a
+// cancel keeps the program and the setups not yet asked about.
+TEST_F(FileCommandsTest, QuitAsksAboutEachChangedSetupByItsTitle)
+{
+    const QString a = MakeSetupFile(QStringLiteral("a.736"));
+    ASSERT_EQ(Start({ a }), -1);
+    ASSERT_TRUE(m_app->Commands().Execute(cmd::ID_FILE_NEW));
+    for (OrSetup_482_Doc* doc : m_app->Core().Documents())
+        doc->SetModifiedFlag(true);
+    const std::string question = "Das Setup wurde geändert.\nMöchten Sie die Änderungen speichern?";
+
+    m_ui.Clear();
+    m_ui.Answer(IDNO);
+    m_ui.Answer(IDCANCEL);
+    EXPECT_FALSE(m_app->Frame()->close());
+    std::vector<std::string> asked;
+    for (const auto& m : m_ui.Messages())
+        asked.push_back(m.text);
+    EXPECT_EQ(asked, (std::vector<std::string> { "a.736:\n" + question, "Setup1:\n" + question }));
+    EXPECT_EQ(m_app->Core().Documents().size(), 2u);
+    EXPECT_TRUE(m_app->Frame()->isVisible());
+}
+
 TEST_F(FileCommandsTest, LibraryFileOpensAloneAndCancelKeepsEverything)
 {
     const QString a = MakeSetupFile(QStringLiteral("a.736"));
@@ -187,7 +210,7 @@ TEST_F(FileCommandsTest, LibraryFileOpensAloneAndCancelKeepsEverything)
     ASSERT_EQ(m_app->Core().Documents().size(), 1u);
     EXPECT_EQ(m_app->Core().Documents().front(), doc);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_TRUE(Shown("Das Setup wurde geändert."));
+    EXPECT_TRUE(Shown("a.736:\nDas Setup wurde geändert."));
 
     m_ui.Answer(IDNO);
     EXPECT_TRUE(m_app->OpenLibraryFile(lib));

@@ -37,7 +37,9 @@ protected:
         profile.WriteString(prof::kSecProtocol, "Port1", sim.Link());
         for (unsigned id = 21296; id <= 21310; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
-        for (unsigned id : { 22192u, 22195u, 22196u, 22197u })
+        // Messages and the objects' display names.
+        for (unsigned id : { 21811u, 22064u, 22192u, 22195u, 22196u, 22197u, 26500u, 26501u, 26502u, 26503u,
+                 26504u, 26505u })
             strings.Set(id, "[" + std::to_string(id) + "]");
         for (unsigned id : { 24608u, 24609u })
             strings.Set(id, "[" + std::to_string(id) + "]%s");

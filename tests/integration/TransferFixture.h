@@ -31,6 +31,8 @@ protected:
         StringTable strings;
         for (unsigned id = 21290; id < 22200; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
+        for (unsigned id = 26500; id <= 26505; ++id)
+            strings.Set(id, "[" + std::to_string(id) + "]");
         strings.Set(57344, "ORVA qSENTO K11");
         return strings;
     }

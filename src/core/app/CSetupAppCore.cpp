@@ -443,10 +443,11 @@ CDocLease::~CDocLease()
         m_pApp->LeaseEnded(m_pDoc);
 }
 
+// Quitting or closing all asks about each changed setup by its title.
 bool CSetupAppCore::SaveAllModified()
 {
     for (OrSetup_482_Doc* doc : Documents())
-        if (!doc->SaveModified())
+        if (!doc->SaveModified(true))
             return false;
     return true;
 }

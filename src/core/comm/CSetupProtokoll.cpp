@@ -270,7 +270,7 @@ bool CSetupProtokoll::ReceiveObject(COrvaObj* obj)
     if (!obj)
         return false;
     std::vector<uint8_t> bytes;
-    if (!ReceiveBlock(obj->GetClassDescriptor().name, obj->GetStartAddress(), obj->GetBlockSize(), bytes))
+    if (!ReceiveBlock(obj->GetDisplayName(m_services), obj->GetStartAddress(), obj->GetBlockSize(), bytes))
         return false;
     CArchive ar(std::move(bytes));
     ar.SetServices(&m_services);
@@ -295,5 +295,5 @@ bool CSetupProtokoll::SendObject(COrvaObj* obj)
     if (bytes.size() < obj->GetBlockSize())
         return false;
     bytes.resize(obj->GetBlockSize());
-    return SendBlock(obj->GetClassDescriptor().name, obj->GetStartAddress(), bytes);
+    return SendBlock(obj->GetDisplayName(m_services), obj->GetStartAddress(), bytes);
 }

@@ -2,10 +2,16 @@
 
 #include <cstdio>
 
+#include "base/Services.h"
 #include "model/CArchive.h"
 #include "model/CProgrammVersion.h"
 
 K11_IMPLEMENT_CLASS(CGeraeteKonfig)
+
+std::string CGeraeteKonfig::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(26502);
+}
 
 CGeraeteKonfig::CGeraeteKonfig()
 {

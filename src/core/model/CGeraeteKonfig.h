@@ -16,6 +16,7 @@ public:
     // The file holds the from-device flag as a word, not the code.
     void Serialize(CArchive& ar) override;
     bool Assign(const COrvaObj& other) override;
+    std::string GetDisplayName(const CServices& services) const override;
     uint8_t GetStartAddress() const override { return 16; }
     // The code, most significant byte first.
     void SerializeBlock(CArchive& ar) override;

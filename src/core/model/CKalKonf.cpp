@@ -1,8 +1,14 @@
 #include "model/CKalKonf.h"
 
+#include "base/Services.h"
 #include "model/CArchive.h"
 
 K11_IMPLEMENT_CLASS(CKalKonf)
+
+std::string CKalKonf::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(26503);
+}
 
 CKalKonf::CKalKonf()
 {

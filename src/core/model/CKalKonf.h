@@ -10,6 +10,7 @@ class CKalKonf : public COrvaObj {
 public:
     CKalKonf();
     bool Assign(const COrvaObj& other) override;
+    std::string GetDisplayName(const CServices& services) const override;
     void SerializeBlock(CArchive& ar) override;
     uint16_t GetBlockSize() const override { return 16; }
     void SetDefaults() override { m_values.fill(0); }

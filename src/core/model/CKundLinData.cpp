@@ -2,9 +2,15 @@
 
 #include <cstring>
 
+#include "base/Services.h"
 #include "model/CArchive.h"
 
 K11_IMPLEMENT_CLASS(CKundLinData)
+
+std::string CKundLinData::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(21872);
+}
 
 CKundLinData::CKundLinData()
 {

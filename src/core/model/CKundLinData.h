@@ -17,7 +17,7 @@ public:
     CKundLinData();
     void Serialize(CArchive& ar) override;
     bool Assign(const COrvaObj& other) override;
-    std::string GetDisplayName(const CServices&) const override { return "CKundLinData"; }
+    std::string GetDisplayName(const CServices& services) const override;
     void SetDefaults() override;
 
     float GetRangeStart() const { return Float(0); }

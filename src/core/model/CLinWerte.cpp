@@ -1,8 +1,14 @@
 #include "model/CLinWerte.h"
 
+#include "base/Services.h"
 #include "model/CArchive.h"
 
 K11_IMPLEMENT_CLASS(CLinWerte)
+
+std::string CLinWerte::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(26504);
+}
 
 void CLinWerte::Serialize(CArchive& ar)
 {

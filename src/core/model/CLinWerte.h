@@ -12,6 +12,7 @@ public:
 
     void Serialize(CArchive& ar) override;
     bool Assign(const COrvaObj& other) override;
+    std::string GetDisplayName(const CServices& services) const override;
     void SerializeBlock(CArchive& ar) override;
     uint16_t GetBlockSize() const override { return kSize; }
 

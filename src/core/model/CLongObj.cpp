@@ -1,8 +1,14 @@
 #include "model/CLongObj.h"
 
+#include "base/Services.h"
 #include "model/CArchive.h"
 
 K11_IMPLEMENT_CLASS(CLongObj)
+
+std::string CLongObj::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(26505);
+}
 
 bool CLongObj::Assign(const COrvaObj& other)
 {

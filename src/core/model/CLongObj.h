@@ -7,6 +7,7 @@ class CLongObj : public COrvaObj {
     K11_DECLARE_CLASS()
 public:
     bool Assign(const COrvaObj& other) override;
+    std::string GetDisplayName(const CServices& services) const override;
     uint8_t GetStartAddress() const override { return m_nAddress; }
     void SerializeBlock(CArchive& ar) override;
     uint16_t GetBlockSize() const override { return 4; }

@@ -1,8 +1,14 @@
 #include "model/CReferenz.h"
 
+#include "base/Services.h"
 #include "model/CArchive.h"
 
 K11_IMPLEMENT_CLASS(CReferenz)
+
+std::string CReferenz::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(26501);
+}
 
 CReferenz::CReferenz()
 {

@@ -8,7 +8,7 @@ class CReferenz : public COrvaObj {
 public:
     CReferenz();
     bool Assign(const COrvaObj& other) override;
-    std::string GetDisplayName(const CServices&) const override { return "CReferenz"; }
+    std::string GetDisplayName(const CServices& services) const override;
     uint8_t GetStartAddress() const override { return 9; }
     void SerializeBlock(CArchive& ar) override;
     uint16_t GetBlockSize() const override { return 12; }

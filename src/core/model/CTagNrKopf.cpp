@@ -6,10 +6,16 @@
 
 #include "base/Cp1252.h"
 #include "base/SafeFile.h"
+#include "base/Services.h"
 #include "model/CArchive.h"
 #include "model/CKonfigParamData.h"
 
 K11_IMPLEMENT_CLASS(CTagNrKopf)
+
+std::string CTagNrKopf::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(22064);
+}
 
 CTagNrKopf::CTagNrKopf()
 {

@@ -16,7 +16,7 @@ public:
     // Storing takes the tag number from the configuration block first.
     void Serialize(CArchive& ar) override;
     bool Assign(const COrvaObj& other) override;
-    std::string GetDisplayName(const CServices&) const override { return "CTagNrKopf"; }
+    std::string GetDisplayName(const CServices& services) const override;
     uint8_t GetStartAddress() const override { return 59; }
     void SerializeBlock(CArchive& ar) override;
     uint16_t GetBlockSize() const override { return kLength; }

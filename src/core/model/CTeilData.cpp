@@ -1,8 +1,14 @@
 #include "model/CTeilData.h"
 
+#include "base/Services.h"
 #include "model/CArchive.h"
 
 K11_IMPLEMENT_CLASS(CTeilData)
+
+std::string CTeilData::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(26500);
+}
 
 void CTeilData::SerializeBlock(CArchive& ar)
 {

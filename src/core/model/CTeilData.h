@@ -12,7 +12,7 @@ public:
     static constexpr uint16_t kMaxLength = 160;
 
     bool Assign(const COrvaObj&) override { return true; }
-    std::string GetDisplayName(const CServices&) const override { return "CTeilData"; }
+    std::string GetDisplayName(const CServices& services) const override;
     uint8_t GetStartAddress() const override { return m_nAddress; }
     void SerializeBlock(CArchive& ar) override;
     uint16_t GetBlockSize() const override { return m_nLength; }

@@ -1,8 +1,14 @@
 #include "model/CWordObj.h"
 
+#include "base/Services.h"
 #include "model/CArchive.h"
 
 K11_IMPLEMENT_CLASS(CWordObj)
+
+std::string CWordObj::GetDisplayName(const CServices& services) const
+{
+    return services.LoadResString(26505);
+}
 
 bool CWordObj::Assign(const COrvaObj& other)
 {

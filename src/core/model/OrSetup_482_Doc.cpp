@@ -285,12 +285,13 @@ bool OrSetup_482_Doc::Save(const std::string& path, bool reportErrors, bool repl
     return true;
 }
 
-bool OrSetup_482_Doc::SaveModified()
+bool OrSetup_482_Doc::SaveModified(bool named)
 {
     if (!IsModified())
         return true;
-    int answer
-        = m_services.ui.AppMessageBox(m_services.LoadResString(21617), MB_YESNOCANCEL | MB_ICONQUESTION);
+    const std::string question = m_services.LoadResString(21617);
+    int answer = m_services.ui.AppMessageBox(
+        named ? GetTitle() + ":\n" + question : question, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return false;
     if (answer == IDNO)

@@ -64,7 +64,8 @@ public:
     void Serialize(CArchive& ar);
 
     // False when the user cancels closing.
-    bool SaveModified();
+    // named: the question starts with the document's title (several documents in question).
+    bool SaveModified(bool named = false);
     bool DoFileSave();
     bool DoSaveAs();
     bool OnLibrarySave();

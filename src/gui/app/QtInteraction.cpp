@@ -1,7 +1,7 @@
 #include "app/QtInteraction.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QEventLoop>
 
 namespace {
 
@@ -102,8 +102,22 @@ int QtInteraction::CaptionedMessageBox(const std::string& caption, const std::st
     return Show(caption.empty() ? m_title : QString::fromStdString(caption), text, type);
 }
 
+// A message raised while another box is open (a timer firing in that box's
+// event loop, such as a lost line noticed by a poll) waits until the user has
+// answered it, so boxes never stack over each other.
+void QtInteraction::WaitForOpenBox()
+{
+    while (m_open) {
+        QEventLoop wait;
+        QObject::connect(m_open, &QDialog::finished, &wait, &QEventLoop::quit);
+        QObject::connect(m_open, &QObject::destroyed, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+}
+
 int QtInteraction::Show(const QString& title, const std::string& text, unsigned type)
 {
+    WaitForOpenBox();
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
@@ -112,6 +126,11 @@ int QtInteraction::Show(const QString& title, const std::string& text, unsigned 
     QMessageBox box(parent);
     box.setWindowTitle(title);
     Configure(box, QString::fromStdString(text), type);
+    m_open = &box;
+    QObject::connect(&box, &QDialog::finished, [this, &box] {
+        if (m_open == &box)
+            m_open = nullptr;
+    });
     // A box over a wait cursor shows the normal pointer.
     const bool waiting = m_waitDepth > 0;
     if (waiting)

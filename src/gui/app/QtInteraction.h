@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -56,10 +57,14 @@ public:
 
 private:
     int Show(const QString& title, const std::string& text, unsigned type);
+    // Returns once no message box of this Interaction is open.
+    void WaitForOpenBox();
 
     QString m_title;
     QPointer<QWidget> m_parent;
     ProgressSink* m_sink = nullptr;
     Interaction* m_delegate = nullptr;
+    // The message box on screen, until it is answered.
+    QPointer<QMessageBox> m_open;
     int m_waitDepth = 0;
 };

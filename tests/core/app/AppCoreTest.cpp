@@ -39,6 +39,7 @@ protected:
     {
         for (unsigned id = 21290; id < 22200; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
+        FakeTexts(26500, 26505, "[", "]");
         strings.Set(57344, "ORVA qSENTO K11");
         LoadDefaultTransmitter(device);
         line->responder = std::ref(device);

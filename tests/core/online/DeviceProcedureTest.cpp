@@ -21,6 +21,8 @@ struct ProcedureTest : ::testing::Test {
     {
         for (unsigned id = 21690; id < 21750; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
+        for (unsigned id = 26500; id <= 26505; ++id)
+            strings.Set(id, "[" + std::to_string(id) + "]");
         strings.Set(22400, "not restored: %s");
         // The default block's words and this unit's calibration.
         dev.mem = { { 0, 0x0005 }, { 1, 0x2444 }, { 2, 0x04A4 }, { 3, 0x84B7 }, { 4, 0x0001 }, { 5, 0x21AA },

@@ -37,6 +37,7 @@ protected:
     {
         for (unsigned id = 21290; id < 22200; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
+        FakeTexts(26500, 26505, "[", "]");
         LoadDefaultTransmitter(device);
         line->responder = std::ref(device);
         profile.WriteInt("Setup-Protokoll", "COM", 1);

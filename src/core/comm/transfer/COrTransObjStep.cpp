@@ -27,8 +27,8 @@ bool COrTransObjStep::Execute()
         m_bFinished = true;
         return true;
     }
-    const auto& [name, obj] = m_entries[m_nPos];
-    m_pOwner->SetCurrentName(name);
+    const auto& obj = m_entries[m_nPos].second;
+    m_pOwner->SetCurrentName(obj->GetDisplayName(m_pOwner->Services()));
     if (!Transfer(obj))
         return false;
     m_nDone += obj->GetBlockSize();

@@ -1,7 +1,5 @@
 #include "comm/transfer/COrset_SendenKonfParamData.h"
 
-#include <cstring>
-
 #include "comm/CSetupProtokoll.h"
 #include "comm/transfer/CSetupTransfer.h"
 #include "model/CKonfigParamData.h"
@@ -20,14 +18,10 @@ COrset_SendenKonfParamData::COrset_SendenKonfParamData(CSetupTransfer* owner)
 {
 }
 
+// A protocol fault names the part in progress, not the slice it is written through.
 bool COrset_SendenKonfParamData::WriteWords(uint8_t address, const uint8_t* bytes, uint16_t count)
 {
-    CTeilData part;
-    part.SetStartAddress(address);
-    if (!part.SetLength(count))
-        return false;
-    std::memcpy(part.Data(), bytes, count);
-    if (!m_pOwner->GetProtocol()->SendObject(&part))
+    if (!m_pOwner->GetProtocol()->SendBlock(m_pOwner->GetCurrentName(), address, { bytes, bytes + count }))
         return false;
     m_nDone += count;
     return true;
@@ -56,7 +50,7 @@ bool COrset_SendenKonfParamData::Execute()
     m_pKonfig = dynamic_cast<CKonfigParamData*>(m_pOwner->GetObjects()->FindObject(CKonfigParamData::kClass));
     if (!m_pKonfig)
         return false;
-    m_pOwner->SetCurrentName(m_pKonfig->GetClassDescriptor().name);
+    m_pOwner->SetCurrentName(m_pKonfig->GetDisplayName(m_pOwner->Services()));
     CKonfigParamData::Block& block = m_pKonfig->GetBlock();
     // The filter byte stays 0xFF until every other word is written.
     const uint8_t filter = block[CKonfigParamData::kOffFilter];

@@ -23,7 +23,7 @@ bool COrset_SendenSaveKalKonst::Execute()
     if (!m_pKonfig)
         return false;
     CReferenz ref;
-    m_pOwner->SetCurrentName(ref.GetClassDescriptor().name);
+    m_pOwner->SetCurrentName(ref.GetDisplayName(m_pOwner->Services()));
     if (!m_pOwner->GetProtocol()->ReceiveObject(&ref))
         return false;
     m_pKonfig->CopyReference(ref);

@@ -233,7 +233,7 @@ bool CSetupTransfer::ReadDeviceKonfig()
         if (m_pObjects)
             m_pDeviceKonfig->SetVersion(m_pObjects->GetVersion());
     }
-    m_strCurrent = m_pDeviceKonfig->GetClassDescriptor().name;
+    m_strCurrent = m_pDeviceKonfig->GetDisplayName(m_services);
     if (m_pProtocol)
         m_pProtocol->SetShowMessages(false);
     bool ok = true;

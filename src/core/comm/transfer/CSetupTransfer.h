@@ -36,7 +36,9 @@ public:
     void SetCancel(bool cancel) { m_bCancel = cancel; }
     bool GetCancel() const { return m_bCancel; }
     void SetShowMessages(bool show);
+    // The step in progress as the user reads it (the object's or part's display name).
     void SetCurrentName(const std::string& name) { m_strCurrent = name; }
+    const std::string& GetCurrentName() const { return m_strCurrent; }
     void SetTotal(int total) { m_nTotal = total; }
 
     // True only when every step ran to the end. A receive that does not end
