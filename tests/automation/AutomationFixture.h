@@ -41,6 +41,8 @@ protected:
     {
         for (unsigned id = 21290; id < 22200; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
+        for (unsigned id = 26500; id <= 26505; ++id)
+            strings.Set(id, "[" + std::to_string(id) + "]");
         strings.Set(57344, "ORVA qSENTO K11");
         profile.WriteString(prof::kSecSettings, prof::kKeyShortDate, "dd.MM.yyyy");
         for (int i = 1; i <= 9; ++i)
