@@ -76,7 +76,8 @@ bool CWertZugriff::ReadWord(uint8_t address, uint16_t& value)
 
 bool CWertZugriff::WriteLong(uint8_t address, uint32_t value)
 {
-    if (!m_pProtocol)
+    // A long at the last address would wrap its high word onto word 0.
+    if (!m_pProtocol || address == kLastWord)
         return false;
     WaitCursor wait(m_pProtocol);
     m_pLong->SetStartAddress(address);
@@ -87,7 +88,7 @@ bool CWertZugriff::WriteLong(uint8_t address, uint32_t value)
 bool CWertZugriff::ReadLong(uint8_t address, uint32_t& value)
 {
     value = 0;
-    if (!m_pProtocol)
+    if (!m_pProtocol || address == kLastWord)
         return false;
     WaitCursor wait(m_pProtocol);
     m_pLong->SetStartAddress(address);

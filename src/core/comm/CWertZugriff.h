@@ -19,7 +19,9 @@ public:
 
     virtual bool WriteWord(uint8_t address, uint16_t value);
     virtual bool ReadWord(uint8_t address, uint16_t& value);
-    // A long is two words, the low word first.
+    // A long is two words, the low word first; none starts at the last
+    // address, whose second word would wrap onto word 0.
+    static constexpr uint8_t kLastWord = 255;
     virtual bool WriteLong(uint8_t address, uint32_t value);
     virtual bool ReadLong(uint8_t address, uint32_t& value);
     virtual bool SendObject(COrvaObj* obj);

@@ -90,8 +90,9 @@ int DeviceCommands::Kal3()
 int DeviceCommands::Read(bool isLong)
 {
     long long address = 0;
-    if (!CtlApp::ParseInteger(m_app.Options().args[0], 0, 255, address))
-        return CtlApp::Usage("address must be 0..255: " + m_app.Options().args[0]);
+    const long long last = isLong ? 254 : 255;
+    if (!CtlApp::ParseInteger(m_app.Options().args[0], 0, last, address))
+        return CtlApp::Usage("address must be 0.." + std::to_string(last) + ": " + m_app.Options().args[0]);
     auto session = OpenSession();
     if (!session)
         return kExitFailed;
@@ -115,8 +116,9 @@ int DeviceCommands::Write(bool isLong)
 {
     long long address = 0, value = 0;
     const auto& args = m_app.Options().args;
-    if (!CtlApp::ParseInteger(args[0], 0, 255, address))
-        return CtlApp::Usage("address must be 0..255: " + args[0]);
+    const long long last = isLong ? 254 : 255;
+    if (!CtlApp::ParseInteger(args[0], 0, last, address))
+        return CtlApp::Usage("address must be 0.." + std::to_string(last) + ": " + args[0]);
     if (!CtlApp::ParseInteger(args[1], 0, isLong ? 0xFFFFFFFFll : 0xFFFFll, value))
         return CtlApp::Usage(
             std::string("value must be 0..") + (isLong ? "4294967295" : "65535") + ": " + args[1]);

@@ -36,6 +36,12 @@ TEST_F(CWertZugriffTest, LongsAreTwoWordsLowWordFirst)
     ASSERT_TRUE(access.ReadWord(8, w));
     EXPECT_EQ(w, 0xFF32);
     EXPECT_EQ(device.mem[8], 0xFF32);
+
+    // A long at the last address would write its high word to word 0.
+    device.mem[0] = 0x1234;
+    EXPECT_FALSE(access.WriteLong(255, 0x00050006));
+    EXPECT_FALSE(access.ReadLong(255, v));
+    EXPECT_EQ(device.mem[0], 0x1234);
 }
 
 TEST_F(CWertZugriffTest, FailedReadsYieldZeroAndShowNothing)
