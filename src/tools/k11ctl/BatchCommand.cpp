@@ -263,12 +263,15 @@ const char* PhaseText(Phase p)
     return "";
 }
 
-// The row's last message, on one line.
+// The row's last message, on one line; for a row that did not succeed the
+// cause before it too, since the last one states what the row left behind.
 std::string LastMessage(const RowState& s)
 {
     if (s.messages.empty())
         return {};
     std::string m = s.messages.back();
+    if (s.messages.size() >= 2 && s.phase.load() != Phase::kSucceeded)
+        m = s.messages[s.messages.size() - 2] + " " + m;
     for (char& c : m)
         if (c == '\n' || c == '\r' || c == '\t')
             c = ' ';
