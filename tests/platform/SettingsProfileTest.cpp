@@ -130,9 +130,11 @@ TEST(ProgramDir, IsTheExecutablesFolder)
 TEST(ProgramDir, UserFilesGoToTheDocumentsFolder)
 {
     // Whether the program directory is writable (the build tree, root) plays
-    // no part; nothing is created before first use.
-    EXPECT_EQ(GetDocumentsDir(), (TestHome() + "/Documents/").toStdString());
-    EXPECT_FALSE(QFileInfo::exists(TestHome() + "/Documents/setdaten"));
+    // no part; nothing is created before first use. The test home is set
+    // before the folder is asked for.
+    const QString home = TestHome();
+    EXPECT_EQ(GetDocumentsDir(), (home + "/Documents/").toStdString());
+    EXPECT_FALSE(QFileInfo::exists(home + "/Documents/setdaten"));
 }
 
 TEST_F(SettingsProfileTest, InstallationIsAnnouncedInTheSharedList)
