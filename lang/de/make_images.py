@@ -142,6 +142,7 @@ def main():
     thermometer(big, 15, 4, 16, RED)
     big.save("icon_2.png")
     big.save("icon_1004.png")
+    connection_picture()
     # Splash pictures of both brands: the same drawing in the brand's colour.
     for name, colour in (("bmp_305.png", BLUE), ("bmp_306.png", GREEN)):
         s = Canvas(320, 180, WHITE)
@@ -153,6 +154,74 @@ def main():
         s.frame(0, 0, 319, 179, BLACK)
         thermometer(s, 270, 50, 90, RED)
         s.save(name)
+
+
+def connection_picture():
+    """bmp_310: how the transmitter is connected, free of words (the caption is
+    a text of the module): from the left the transmitter with its sensor, the
+    4-20 mA loop with its supply and load resistor, the interface adapter
+    clipped across the resistor, the computer on the adapter's USB cable."""
+    c = Canvas(380, 132, WHITE)
+    wire = (40, 40, 40, 255)
+    # Transmitter: round head with two terminals, the sensor below it.
+    c.disc(40, 40, 24, GREY)
+    c.disc(40, 40, 20, (200, 200, 200, 255))
+    c.rect(28, 32, 52, 48, WHITE)
+    c.frame(28, 32, 52, 48, BLACK)
+    c.disc(34, 40, 3, RED)
+    c.disc(46, 40, 3, BLUE)
+    thermometer(c, 40, 66, 44, RED)
+    # Loop: + from the supply to the transmitter, - back through the resistor.
+    c.line(34, 37, 34, 12, wire)
+    c.line(34, 12, 215, 12, RED)
+    c.line(215, 12, 215, 30, RED)
+    c.line(46, 43, 70, 43, wire)
+    c.line(70, 43, 70, 100, BLUE)
+    c.line(70, 100, 140, 100, BLUE)
+    c.rect(140, 94, 170, 106, WHITE)
+    c.frame(140, 94, 170, 106, BLACK)
+    c.line(170, 100, 215, 100, BLUE)
+    c.line(215, 100, 215, 76, BLUE)
+    # Supply: a cell with its long (+) and short (-) plate, + and - marks.
+    c.rect(198, 30, 232, 76, (235, 235, 235, 255))
+    c.frame(198, 30, 232, 76, BLACK)
+    c.line(215, 30, 215, 48, RED)
+    c.rect(205, 48, 225, 49, BLACK)
+    c.rect(209, 55, 221, 58, BLACK)
+    c.line(215, 58, 215, 76, BLUE)
+    c.rect(225, 40, 229, 40, RED)
+    c.rect(227, 38, 227, 42, RED)
+    c.rect(225, 64, 229, 64, BLUE)
+    # Interface adapter clipped across the resistor.
+    c.line(134, 100, 134, 110, wire)
+    c.line(176, 100, 176, 110, wire)
+    c.disc(134, 100, 2, BLACK)
+    c.disc(176, 100, 2, BLACK)
+    c.rect(120, 110, 190, 126, YELLOW)
+    c.frame(120, 110, 190, 126, BLACK)
+    c.disc(180, 118, 3, GREEN)
+    # USB cable to the computer.
+    c.line(190, 117, 300, 117, wire)
+    c.line(190, 118, 300, 118, wire)
+    c.line(300, 117, 300, 104, wire)
+    c.line(301, 118, 301, 104, wire)
+    c.rect(296, 96, 305, 104, GREY)
+    c.frame(296, 96, 305, 104, BLACK)
+    # Computer: screen on a stand, keyboard.
+    c.rect(262, 10, 370, 82, GREY)
+    c.frame(262, 10, 370, 82, BLACK)
+    c.rect(268, 16, 364, 76, BLUE)
+    c.line(276, 66, 300, 42, WHITE)
+    c.line(300, 42, 320, 54, WHITE)
+    c.line(320, 54, 352, 26, WHITE)
+    c.rect(306, 82, 326, 92, GREY)
+    c.rect(290, 92, 342, 96, GREY)
+    c.rect(312, 106, 376, 122, (200, 200, 200, 255))
+    c.frame(312, 106, 376, 122, BLACK)
+    for x in range(316, 372, 8):
+        c.line(x, 110, x + 4, 110, GREY)
+        c.line(x, 116, x + 4, 116, GREY)
+    c.save("bmp_310.png")
 
 
 if __name__ == "__main__":

@@ -65,3 +65,16 @@ bool SerialPortWatch::Wait(int timeoutMs)
     AddWatches();
     return true;
 }
+
+bool SerialPortWatch::Take()
+{
+    if (m_fd < 0 || !Drain())
+        return false;
+    AddWatches();
+    return true;
+}
+
+int SerialPortWatch::SettleMs()
+{
+    return kSettleMs;
+}

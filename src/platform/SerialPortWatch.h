@@ -18,6 +18,10 @@ public:
     // events that follow within a short settling time (udev creates the node,
     // then the by-id link); true when something changed.
     bool Wait(int timeoutMs);
+    // Reads what was noticed so far without waiting, for callers with an
+    // event loop that wait out the settling time (SettleMs) themselves.
+    bool Take();
+    static int SettleMs();
 
 private:
     void AddWatches();

@@ -1,9 +1,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -26,6 +28,7 @@
 #include "base/ProfileKeys.h"
 #include "model/CStdEinstData.h"
 #include "model/CStdEinstProfil.h"
+#include "platform/LanguageModule.h"
 #include "platform/TermiosSerialBackend.h"
 #include "ui/CStdEinstDlg.h"
 
@@ -253,6 +256,77 @@ TEST_F(SettingsDialogTest, AdapterListFollowsPluggingInAndOut)
     qunsetenv("K11_SERIAL_ROOT");
 }
 
+// Nobody answers: the report comes with the module's picture of how the
+// transmitter is connected; other outcomes need no picture.
+TEST_F(SettingsDialogTest, NoAnswerReportShowsTheConnectionPicture)
+{
+    LanguageModule module;
+    ASSERT_TRUE(module.Load(K11_BIN_DIR "/", "qsnk11_d"));
+    CStdEinstData settings;
+    CStdEinstProfil(t.profile).Load(settings);
+    CStdEinstDlg d(CDialogEnv { t.services, &module }, settings, TermiosSerialBackend::Factory());
+    for (const int index : { 1, 2 }) { // nobody answers, held by another opener
+        t.ui.Clear();
+        d.PortBox()->setCurrentIndex(index);
+        d.CheckButton()->click();
+        ASSERT_EQ(t.ui.Messages().size(), 1u);
+        const auto& shown = t.ui.Messages().back();
+        if (index == 1) {
+            EXPECT_FALSE(QPixmap(QString::fromStdString(shown.picture)).isNull()) << shown.picture;
+            EXPECT_EQ(shown.pictureCaption, t.Text(24654));
+        } else {
+            EXPECT_EQ(shown.picture, "");
+        }
+    }
+}
+
+// An adapter newly picked for the port in use is stored only when it opens;
+// otherwise its fault is shown and the user decides: Yes stores it anyway,
+// No keeps the old path, Cancel goes back to the dialog. The program's own
+// connection on that port holds the old device, not the new one.
+TEST_F(SettingsDialogTest, NewAdapterForThePortInUseIsStoredAfterAnOpenCheck)
+{
+    FakeSerialRoot fake(dir.path().toStdString() + "/root");
+    const std::string ftdi = fake.Plug("1-2", "ttyUSB0", "FTDI", "FT232R USB UART", "A10K1234");
+    qputenv("K11_SERIAL_ROOT", QByteArray::fromStdString(fake.Root().string()));
+    t.profile.WriteInt(prof::kSecProtocol, prof::kKeyCom, 2);
+    const struct {
+        int answer;
+        bool ownPort;
+        bool closes;
+        std::string stored;
+    } cases[] = {
+        { IDCANCEL, false, false, free.path },
+        { IDNO, false, true, free.path },
+        { IDYES, false, true, ftdi },
+        { IDNO, true, true, free.path },
+    };
+    for (const auto& c : cases) {
+        t.profile.WriteString(prof::kSecProtocol, PortKey(2), free.path);
+        t.ui.Clear();
+        CStdEinstData settings;
+        CStdEinstProfil(t.profile).Load(settings);
+        CStdEinstDlg d(t.env, settings, TermiosSerialBackend::Factory());
+        if (c.ownPort)
+            d.SetOwnPort(1);
+        d.show();
+        ASSERT_EQ(d.PortBox()->currentIndex(), 1);
+        d.AdapterBox()->setCurrentIndex(0);
+        emit d.AdapterBox()->activated(0);
+        t.ui.Answer(c.answer);
+        d.accept();
+        ASSERT_EQ(t.ui.Messages().size(), 1u) << c.answer;
+        const std::string& text = t.ui.Messages().front().text;
+        EXPECT_EQ(text.rfind("COM2 soll künftig diesen Adapter benutzen", 0), 0u) << text;
+        EXPECT_NE(text.find("Die Schnittstelle COM2: (" + ftdi + ") ist nicht vorhanden."), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Nein: COM2 behält " + free.path + "."), std::string::npos) << text;
+        EXPECT_EQ(d.isVisible(), !c.closes) << c.answer;
+        EXPECT_EQ(t.profile.GetString(prof::kSecProtocol, PortKey(2), ""), c.stored) << c.answer;
+    }
+    qunsetenv("K11_SERIAL_ROOT");
+}
+
 TEST_F(SettingsDialogTest, UnchangedMissingPortPassesUnlessAPortIsNeeded)
 {
     for (bool required : { false, true }) {
@@ -389,6 +463,44 @@ TEST_F(ProgramSettingsTest, ConnectingWithoutAnyPortOpensTheSettingsUnlessSilent
     m_app->Core().SetSilent(false);
     EXPECT_FALSE(dialogShown);
     EXPECT_FALSE(m_app->Core().IsConnected());
+}
+
+// The status bar names the chosen port and follows its adapter as it is
+// pulled out and plugged in again, without any poll; connected, it says so.
+TEST_F(ProgramSettingsTest, PortPaneFollowsTheAdapterAndTheConnection)
+{
+    FakeSerialRoot fake(m_dir.path().toStdString() + "/root");
+    const std::string ftdi = fake.Plug("1-2", "ttyUSB0", "FTDI", "FT232R USB UART", "A10K1234");
+    qputenv("K11_SERIAL_ROOT", QByteArray::fromStdString(fake.Root().string()));
+    // The watch starts with the program: start it again under the test root.
+    m_app.reset();
+    ASSERT_EQ(Start({ MakeSetupFile(QStringLiteral("q.736")) }), -1);
+    PortsNowhere(Prof(), m_dir.path());
+    Prof().WriteInt(prof::kSecProtocol, prof::kKeyCom, 5);
+    Prof().WriteString(prof::kSecProtocol, PortKey(5), ftdi);
+    Prof().WriteString(prof::kSecProtocol, PortKey(6), m_sim.Link());
+    QLabel* pane = m_app->Frame()->PortPane();
+    const auto shows = [&](const std::string& expected) {
+        return WaitFor([&] { return pane->text().toStdString() == expected; });
+    };
+    m_app->UpdatePortPane();
+    const std::string present = "COM5: FTDI FT232R USB UART (A10K1234) – angeschlossen";
+    EXPECT_TRUE(shows(present)) << pane->text().toStdString();
+    EXPECT_EQ(pane->toolTip(), QString());
+
+    fake.Pull("1-2", "ttyUSB0");
+    EXPECT_TRUE(shows("COM5: " + ftdi + " – nicht vorhanden")) << pane->text().toStdString();
+    EXPECT_TRUE(pane->toolTip().startsWith(
+        QString::fromStdString("Die Schnittstelle COM5: (" + ftdi + ") ist nicht vorhanden.")))
+        << pane->toolTip().toStdString();
+    fake.Plug("1-2", "ttyUSB0", "FTDI", "FT232R USB UART", "A10K1234");
+    EXPECT_TRUE(shows(present)) << pane->text().toStdString();
+
+    ASSERT_TRUE(m_app->Core().Connect(6)) << m_ui.LastText();
+    EXPECT_TRUE(shows("COM6: " + m_sim.Link() + " – verbunden")) << pane->text().toStdString();
+    ASSERT_TRUE(m_app->Core().Disconnect());
+    EXPECT_TRUE(shows("COM6: " + m_sim.Link() + " – verfügbar")) << pane->text().toStdString();
+    qunsetenv("K11_SERIAL_ROOT");
 }
 
 TEST_F(ProgramSettingsTest, EnableRulesByAccessAndConnection)

@@ -1,5 +1,7 @@
 #include "app/CPortTable.h"
 
+#include <filesystem>
+
 #include "base/Profile.h"
 #include "base/ProfileKeys.h"
 #include "comm/CComPort.h"
@@ -121,6 +123,12 @@ bool CPortTable::Assign(Profile& profile, int index, const std::string& path)
 std::string CPortTable::StablePath(const SerialAdapter& adapter)
 {
     return adapter.stablePath.empty() ? adapter.device : adapter.stablePath;
+}
+
+bool CPortTable::SamePort(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
 }
 
 int CPortTable::AdapterIndex(const std::vector<SerialAdapter>& adapters, const std::string& path)

@@ -31,6 +31,8 @@ public:
     // The path a COM number keeps for an adapter: its /dev/serial/by-id link,
     // which survives re-plugging, or the device where there is none.
     static std::string StablePath(const SerialAdapter& adapter);
+    // Two paths of one device (a by-id link and its node), or the same path.
+    static bool SamePort(const std::string& a, const std::string& b);
     // The adapter a COM path names (by its stable path or its device), -1 for none.
     static int AdapterIndex(const std::vector<SerialAdapter>& adapters, const std::string& path);
     // A port's state in lists: "available", "missing", "no-permission",

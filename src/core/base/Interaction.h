@@ -49,6 +49,17 @@ public:
         return MessageBox(text, type, helpId);
     }
 
+    // The program's message box with a picture below the text (a file or
+    // resource path the desktop can show) and its caption; front ends
+    // without pictures show the text alone.
+    virtual int PictureMessageBox(
+        const std::string& text, const std::string& picture, const std::string& caption, unsigned type)
+    {
+        (void)picture;
+        (void)caption;
+        return AppMessageBox(text, type);
+    }
+
     void SetSilent(bool silent) { m_silent = silent; }
     bool IsSilent() const { return m_silent; }
 
@@ -75,6 +86,8 @@ public:
         std::string text;
         unsigned type;
         std::string caption = {}; // empty: the program's title
+        std::string picture = {}; // with its caption, for a message with a picture
+        std::string pictureCaption = {};
     };
 
     int CaptionedMessageBox(const std::string& caption, const std::string& text, unsigned type) override
@@ -83,6 +96,18 @@ public:
         const int answer = MessageBox(text, type);
         if (m_shown.size() > before)
             m_shown.back().caption = caption;
+        return answer;
+    }
+
+    int PictureMessageBox(
+        const std::string& text, const std::string& picture, const std::string& caption, unsigned type) override
+    {
+        const std::size_t before = m_shown.size();
+        const int answer = Interaction::PictureMessageBox(text, picture, caption, type);
+        if (m_shown.size() > before) {
+            m_shown.back().picture = picture;
+            m_shown.back().pictureCaption = caption;
+        }
         return answer;
     }
 

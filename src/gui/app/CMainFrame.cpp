@@ -69,8 +69,12 @@ CMainFrame::CMainFrame(
     m_accessPane->setObjectName(QStringLiteral("accessPane"));
     m_accessPane->setAccessibleName(ModuleString(services, IDS_PANE_ACCESS));
     m_accessPane->setMinimumWidth(140);
+    m_portPane = new QLabel(this);
+    m_portPane->setObjectName(QStringLiteral("portPane"));
+    m_portPane->setAccessibleName(ModuleString(services, IDS_PANE_PORT));
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->setAccessibleName(ModuleString(services, IDS_PANE_MESSAGE));
+    statusBar()->addPermanentWidget(m_portPane);
     statusBar()->addPermanentWidget(m_accessPane);
     // The message pane has no widget of its own: screen readers get its text here.
     connect(statusBar(), &QStatusBar::messageChanged, this,
@@ -116,6 +120,13 @@ void CMainFrame::SetAccessText(const QString& text)
 {
     m_accessPane->setText(text);
     m_accessPane->setAccessibleDescription(text);
+}
+
+void CMainFrame::SetPortText(const QString& text, const QString& advice)
+{
+    m_portPane->setText(text);
+    m_portPane->setToolTip(advice);
+    m_portPane->setAccessibleDescription(advice.isEmpty() ? text : text + QLatin1Char('\n') + advice);
 }
 
 void CMainFrame::UpdateCommands()

@@ -17,8 +17,8 @@ class QToolBar;
 struct CServices;
 
 // The multi-document main window: menu bar, one toolbar, the document
-// windows in a QMdiArea and the status bar with the message pane and the
-// access pane. Menus, toolbar and keys come from the language module:
+// windows in a QMdiArea and the status bar with the message pane, the port
+// pane and the access pane. Menus, toolbar and keys come from the language module:
 // resources 1004 while no document is open, 1003 while one is.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -37,6 +37,9 @@ public:
     QMdiArea* MdiArea() const { return m_mdi; }
     QToolBar* ToolBar() const { return m_toolbar; }
     QLabel* AccessPane() const { return m_accessPane; }
+    // The COM port the settings choose and its state; the advice as tool tip.
+    QLabel* PortPane() const { return m_portPane; }
+    void SetPortText(const QString& text, const QString& advice);
     // Resource id of the menu and toolbar shown now.
     unsigned MenuResource() const { return m_menuResource; }
 
@@ -88,6 +91,7 @@ private:
     QMdiArea* m_mdi;
     QToolBar* m_toolbar;
     QLabel* m_accessPane;
+    QLabel* m_portPane;
     unsigned m_menuResource = 0;
     std::function<bool()> m_closeHandler;
     std::function<void(const QString&)> m_dropHandler;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +21,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CPadFrame.h"
+#include "app/CPortStatus.h"
 #include "app/CSetupAppCore.h"
 #include "app/CSplashWnd.h"
 #include "app/CStartOptions.h"
@@ -46,7 +48,9 @@
 #include "model/OrSetup_482_Doc.h"
 #include "platform/LanguageModule.h"
 #include "platform/LanguageStartup.h"
+#include "platform/LinuxSerialPorts.h"
 #include "platform/ProgramDir.h"
+#include "platform/SerialPortWatch.h"
 #include "platform/SettingsProfile.h"
 #include "platform/SystemClock.h"
 #include "platform/TermiosSerialBackend.h"
@@ -189,6 +193,8 @@ int CSetupApp::Start(const QStringList& args)
     qApp->installEventFilter(m_accessKeys.get());
     UpdateRecentMenu();
     m_core->UpdateTitle();
+    if (!options.IsRegistration())
+        WatchPorts();
 
     // Every start but a registration keeps the file type and the automation
     // activation current (written only where the content differs).
@@ -354,6 +360,37 @@ void CSetupApp::OnConnectionChanged()
 {
     if (m_frame)
         m_frame->UpdateCommands();
+    UpdatePortPane();
+}
+
+void CSetupApp::WatchPorts()
+{
+    m_portWatch = std::make_unique<SerialPortWatch>(LinuxSerialPorts::RootOfThisRun());
+    if (m_portWatch->Fd() >= 0) {
+        // udev adds the node first, then the by-id link and the rights: the
+        // pane waits for the burst to end and lists the adapters once.
+        m_portSettle = new QTimer(this);
+        m_portSettle->setSingleShot(true);
+        m_portSettle->setInterval(SerialPortWatch::SettleMs());
+        connect(m_portSettle, &QTimer::timeout, this, &CSetupApp::UpdatePortPane);
+        m_portNotifier = std::make_unique<QSocketNotifier>(m_portWatch->Fd(), QSocketNotifier::Read);
+        connect(m_portNotifier.get(), &QSocketNotifier::activated, this, [this] {
+            if (m_portWatch->Take())
+                m_portSettle->start();
+        });
+    }
+    UpdatePortPane();
+}
+
+void CSetupApp::UpdatePortPane()
+{
+    if (!m_frame || !m_core)
+        return;
+    const LinuxSerialPorts system(LinuxSerialPorts::RootOfThisRun());
+    const CPortStatus status
+        = CPortStatus::Of(*m_profile, m_core->IsConnected() ? m_core->GetPortNumber() - 1 : -1, system);
+    m_frame->SetPortText(
+        QString::fromStdString(status.Text(*m_services)), QString::fromStdString(status.Advice(*m_services)));
 }
 
 void CSetupApp::OnBusyChanged(bool /*busy*/)
@@ -833,6 +870,7 @@ void CSetupApp::OnProgramSettings()
         return;
     store.WriteChanged(before, settings);
     ApplyBars(settings);
+    UpdatePortPane();
 }
 
 QString CSetupApp::HelpFile() const

@@ -28,6 +28,9 @@ class OrSetup_482_Doc;
 class Profile;
 class QDialog;
 class QLabel;
+class QSocketNotifier;
+class QTimer;
+class SerialPortWatch;
 class QtInteraction;
 class SingleInstance;
 class StringTable;
@@ -121,6 +124,10 @@ public:
     // The help window once opened, else null.
     ondemand::HelpWindow* HelpWindow() const;
 
+    // The port pane: the chosen COM port and its state, told again when the
+    // connection or the settings change and when adapters come and go.
+    void UpdatePortPane();
+
     // Show command of new document windows (1 normal, 3 maximised).
     int DocumentShowCmd() const { return m_showCmd; }
 
@@ -146,6 +153,7 @@ private:
     void CloseConnectDialog() override;
 
     bool StartServices(const CStartOptions& options);
+    void WatchPorts();
     void RegisterCommands();
     void ShowAccess(unsigned textId);
     bool CloseMainFrame();
@@ -183,6 +191,9 @@ private:
     std::unique_ptr<CSetupAppCore> m_core;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<SerialPortWatch> m_portWatch;
+    std::unique_ptr<QSocketNotifier> m_portNotifier; // after the watch: goes before its descriptor
+    QTimer* m_portSettle = nullptr;
     QPointer<CSplashWnd> m_splash;
     std::unique_ptr<QObject> m_helpKeys;
     ondemand::HelpWindow* m_help = nullptr;

@@ -102,6 +102,16 @@ int QtInteraction::CaptionedMessageBox(const std::string& caption, const std::st
     return Show(caption.empty() ? m_title : QString::fromStdString(caption), text, type);
 }
 
+int QtInteraction::PictureMessageBox(
+    const std::string& text, const std::string& picture, const std::string& caption, unsigned type)
+{
+    if (m_delegate)
+        return m_delegate->PictureMessageBox(text, picture, caption, type);
+    if (IsSilent() && (type & 1u) == 0)
+        return IDOK;
+    return Show(m_title, text, type, QString::fromStdString(picture), QString::fromStdString(caption));
+}
+
 // A message raised while another box is open (a timer firing in that box's
 // event loop, such as a lost line noticed by a poll) waits until the user has
 // answered it, so boxes never stack over each other.
@@ -115,7 +125,8 @@ void QtInteraction::WaitForOpenBox()
     }
 }
 
-int QtInteraction::Show(const QString& title, const std::string& text, unsigned type)
+int QtInteraction::Show(const QString& title, const std::string& text, unsigned type, const QString& picture,
+    const QString& pictureCaption)
 {
     WaitForOpenBox();
     QWidget* parent = QApplication::activeModalWidget();
@@ -126,6 +137,14 @@ int QtInteraction::Show(const QString& title, const std::string& text, unsigned 
     QMessageBox box(parent);
     box.setWindowTitle(title);
     Configure(box, QString::fromStdString(text), type);
+    if (!picture.isEmpty()) {
+        // The text as it is, the picture and its caption below it.
+        box.setTextFormat(Qt::RichText);
+        box.setText(
+            QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+            + QStringLiteral("<p><img src=\"%1\"></p><p>%2</p>")
+                  .arg(picture.toHtmlEscaped(), pictureCaption.toHtmlEscaped()));
+    }
     m_open = &box;
     QObject::connect(&box, &QDialog::finished, [this, &box] {
         if (m_open == &box)

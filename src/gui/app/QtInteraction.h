@@ -33,6 +33,8 @@ public:
 
     int MessageBox(const std::string& text, unsigned type, unsigned helpId = 0) override;
     int CaptionedMessageBox(const std::string& caption, const std::string& text, unsigned type) override;
+    int PictureMessageBox(const std::string& text, const std::string& picture, const std::string& caption,
+        unsigned type) override;
 
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -56,7 +58,8 @@ public:
     static void Configure(QWidget& box, const QString& text, unsigned type);
 
 private:
-    int Show(const QString& title, const std::string& text, unsigned type);
+    int Show(const QString& title, const std::string& text, unsigned type, const QString& picture = {},
+        const QString& pictureCaption = {});
     // Returns once no message box of this Interaction is open.
     void WaitForOpenBox();
 

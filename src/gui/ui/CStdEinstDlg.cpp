@@ -18,8 +18,10 @@
 #include "app/CPortCheck.h"
 #include "app/CPortTable.h"
 #include "base/Services.h"
+#include "comm/CComPort.h"
 #include "comm/PortFaultText.h"
 #include "model/CStdEinstProfil.h"
+#include "platform/LanguageModule.h"
 #include "platform/LinuxSerialPorts.h"
 #include "platform/SerialPortWatch.h"
 #include "ui/TextIds.h"
@@ -44,6 +46,11 @@ constexpr unsigned IDS_CHECK = 24628;
 constexpr unsigned IDS_NO_ADAPTERS = 24641;
 constexpr unsigned IDS_ADAPTER = 24646;
 constexpr unsigned IDS_PICK_ADAPTER = 24647;
+constexpr unsigned IDS_CONNECTION_PICTURE = 24654;
+constexpr unsigned IDS_ADAPTER_FAILS = 24655;
+// The picture of the connection: transmitter, loop supply, adapter, computer.
+constexpr unsigned kConnectionPicture = 310;
+constexpr unsigned IDS_STORE_ANYWAY = 24656;
 
 // The text of a label without its mnemonic, for accessible names.
 QString Plain(const QString& label)
@@ -152,11 +159,46 @@ void CStdEinstDlg::SetOwnPort(int index)
 
 bool CStdEinstDlg::IsAvailable(int index) const
 {
-    if (index >= 0 && index == m_nOwnPort)
+    // The connection holds its port; an adapter picked for it is another device.
+    if (index >= 0 && index == m_nOwnPort && !NewlyPicked(index))
         return true;
     if (index < 0 || index >= CPortTable::kPortCount)
         return false;
     return CPortTable(m_env.services.profile, m_factory).ProbePath(PathOf(index));
+}
+
+bool CStdEinstDlg::NewlyPicked(int index) const
+{
+    return index >= 0 && index < CPortTable::kPortCount && !m_assigned[index].empty()
+        && !CPortTable::SamePort(
+            m_assigned[index], CPortTable(m_env.services.profile, m_factory).Path(index));
+}
+
+bool CStdEinstDlg::ConfirmNewAdapter(int port, bool& storeAnyway)
+{
+    if (!NewlyPicked(port))
+        return true;
+    const CPortTable ports(m_env.services.profile, m_factory);
+    const PortFault fault = ports.CheckPath(m_assigned[port]);
+    if (fault.kind == PortFault::Kind::kNone)
+        return true;
+    CServices& s = m_env.services;
+    const std::string name = CPortTable::Name(port);
+    const std::string text = PortText::Fill(s.LoadResString(IDS_ADAPTER_FAILS), { name }) + "\n\n"
+        + PortText::Fault(s, CComPort::PortName(port) + std::string(" (") + m_assigned[port] + ")", fault)
+        + "\n\n" + PortText::Fill(s.LoadResString(IDS_STORE_ANYWAY), { name, ports.Path(port) });
+    switch (s.ui.AppMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES:
+        storeAnyway = true;
+        return true;
+    case IDNO:
+        m_assigned[port].clear();
+        FillPorts();
+        return true;
+    default:
+        m_c1522->setFocus();
+        return false;
+    }
 }
 
 std::string CStdEinstDlg::PathOf(int index) const
@@ -235,14 +277,27 @@ void CStdEinstDlg::CheckPort()
     s.ui.BeginWaitCursor();
     const CPortCheck::Outcome r = check.Run(path, CPortTable::Name(index) + ": (" + path + ")");
     s.ui.EndWaitCursor();
-    s.ui.AppMessageBox(check.Report(r), MB_OK | (r.Passed() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+    const unsigned type = MB_OK | (r.Passed() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+    // Nothing answers: the picture shows how the transmitter is to be connected.
+    const QString picture = r.failedStep == CPortCheck::kAnswer && m_env.module
+        ? m_env.module->BitmapPath(kConnectionPicture)
+        : QString();
+    if (picture.isEmpty())
+        s.ui.AppMessageBox(check.Report(r), type);
+    else
+        s.ui.PictureMessageBox(
+            check.Report(r), picture.toStdString(), s.LoadResString(IDS_CONNECTION_PICTURE), type);
     FillPorts();
 }
 
 void CStdEinstDlg::accept()
 {
     const int port = m_c1522->currentIndex();
-    if ((m_bPortRequired || port != m_settings.m_nPortIndex) && !IsAvailable(port)) {
+    // Where a port is required the refusal below decides alone.
+    bool storeAnyway = false;
+    if (!m_bPortRequired && !ConfirmNewAdapter(port, storeAnyway))
+        return;
+    if ((m_bPortRequired || port != m_settings.m_nPortIndex) && !storeAnyway && !IsAvailable(port)) {
         m_env.Refuse(m_env.services.LoadResString(IDS_PORT_UNAVAILABLE)
                 + m_env.services.LoadResString(IDS_PORT_CHOOSE_OTHER),
             m_c1522);

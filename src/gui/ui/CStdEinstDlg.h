@@ -52,6 +52,12 @@ private:
     void ShowAdapterOfPort();
     // The user picked an adapter: the chosen COM number takes its stable path.
     void AdapterPicked(int index);
+    // An adapter picked for COMn that is not the device COMn names now.
+    bool NewlyPicked(int index) const;
+    // OK with an adapter newly picked for the port that is to be used: it is
+    // stored only when it opens, or when the user says so (storeAnyway);
+    // "No" keeps the port's old path. false: back to the dialog.
+    bool ConfirmNewAdapter(int port, bool& storeAnyway);
     // The path of COMn as OK would store it.
     std::string PathOf(int index) const;
 
