@@ -498,8 +498,12 @@ TEST_F(ProgramSettingsTest, PortPaneFollowsTheAdapterAndTheConnection)
 
     ASSERT_TRUE(m_app->Core().Connect(6)) << m_ui.LastText();
     EXPECT_TRUE(shows("COM6: " + m_sim.Link() + " – verbunden")) << pane->text().toStdString();
+    // Free again; the simulator keeps its side of the line open, and is named.
     ASSERT_TRUE(m_app->Core().Disconnect());
-    EXPECT_TRUE(shows("COM6: " + m_sim.Link() + " – verfügbar")) << pane->text().toStdString();
+    EXPECT_TRUE(WaitFor([&] {
+        return pane->text().startsWith(
+            QString::fromStdString("COM6: " + m_sim.Link() + " – geöffnet von k11sim"));
+    })) << pane->text().toStdString();
     qunsetenv("K11_SERIAL_ROOT");
 }
 

@@ -14,13 +14,13 @@
 namespace {
 enum : unsigned {
     IDS_AVAILABLE = 23806,
-    IDS_BUSY = 24642,
     IDS_NO_PERMISSION = 24643,
     IDS_MISSING = 24644,
     IDS_CONNECTED = 24650,
     IDS_PLUGGED_IN = 24651,
     IDS_FORMAT = 24652,
     IDS_NO_PORT = 24653,
+    IDS_OPEN_ELSEWHERE = 24658,
 };
 } // namespace
 
@@ -58,12 +58,7 @@ CPortStatus CPortStatus::Of(const Profile& profile, int connectedIndex, const Se
         return s;
     }
     s.fault.holders = system.Holders(device);
-    if (!s.fault.holders.empty()) {
-        s.state = State::kBusy;
-        s.fault.kind = PortFault::Kind::kBusy;
-        return s;
-    }
-    s.state = State::kPresent;
+    s.state = s.fault.holders.empty() ? State::kPresent : State::kOpenElsewhere;
     return s;
 }
 
@@ -85,17 +80,28 @@ std::string CPortStatus::Text(const CServices& services) const
     case State::kNoPermission:
         state = IDS_NO_PERMISSION;
         break;
-    case State::kBusy:
-        state = IDS_BUSY;
+    case State::kOpenElsewhere:
         break;
     }
+    const std::string what = this->state == State::kOpenElsewhere
+        ? PortText::Fill(
+            services.LoadResString(IDS_OPEN_ELSEWHERE), { PortText::HolderList(services, fault.holders) })
+        : services.LoadResString(state);
     return PortText::Fill(services.LoadResString(IDS_FORMAT),
-        { CPortTable::Name(index), adapter.empty() ? path : adapter, services.LoadResString(state) });
+        { CPortTable::Name(index), adapter.empty() ? path : adapter, what });
 }
 
 std::string CPortStatus::Advice(const CServices& services) const
 {
-    if (state != State::kMissing && state != State::kNoPermission && state != State::kBusy)
+    if (state == State::kOpenElsewhere) {
+        // The usual remedy where a known service has the port open.
+        std::string remedies;
+        for (const PortHolder& h : fault.holders)
+            if (std::string r = PortText::ServiceRemedy(services, h.name); !r.empty())
+                remedies += (remedies.empty() ? "" : "\n") + r;
+        return remedies;
+    }
+    if (state != State::kMissing && state != State::kNoPermission)
         return {};
     return PortText::Fault(services, CComPort::PortName(index) + std::string(" (") + path + ")", fault);
 }
