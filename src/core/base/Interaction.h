@@ -99,8 +99,8 @@ public:
         return answer;
     }
 
-    int PictureMessageBox(
-        const std::string& text, const std::string& picture, const std::string& caption, unsigned type) override
+    int PictureMessageBox(const std::string& text, const std::string& picture, const std::string& caption,
+        unsigned type) override
     {
         const std::size_t before = m_shown.size();
         const int answer = Interaction::PictureMessageBox(text, picture, caption, type);
