@@ -100,18 +100,18 @@ void CollectCommands(const std::vector<MenuEntry>& entries, std::set<unsigned>& 
 }
 
 // One line per entry: level, kind, command, whether it has an access key and a shortcut hint.
-void Outline(const std::vector<MenuEntry>& entries, int level, std::vector<std::string>& out)
+void Outline(const std::vector<MenuEntry>& entries, int level, std::string& out)
 {
     for (const MenuEntry& e : entries) {
         std::string line = std::string(static_cast<std::size_t>(level), ' ');
         if (e.kind == MenuEntry::Separator) {
-            out.push_back(line + "-");
+            out += line + "-\n";
             continue;
         }
         line += e.kind == MenuEntry::Popup ? "popup" : std::to_string(e.command);
         line += MnemonicOf(e.text).empty() ? "" : " &";
         line += e.text.find('\t') == std::string::npos ? "" : " hint";
-        out.push_back(line);
+        out += line + "\n";
         Outline(e.entries, level + 1, out);
     }
 }
@@ -140,7 +140,7 @@ TEST_F(LanguageModules, BothHoldTheSameTextNumbers)
         std::string report;
         for (unsigned id : missing)
             report += " " + std::to_string(id);
-        EXPECT_TRUE(missing.empty()) << "texts without a " << name << " line:" << report;
+        EXPECT_TRUE(missing.empty()) << "texts missing in the " << name << " module:" << report;
     }
 }
 
@@ -162,10 +162,11 @@ TEST_F(LanguageModules, TextsKeepWhatTheProgramBuildsOn)
             std::count(german.begin(), german.end(), '\t'))
             << "tabs of " << where;
         EXPECT_EQ(MnemonicOf(*english).empty(), MnemonicOf(german).empty()) << "access key of " << where;
-        if (commands.count(id))
+        if (commands.count(id)) {
             EXPECT_EQ(std::count(english->begin(), english->end(), '\n'),
                 std::count(german.begin(), german.end(), '\n'))
                 << "line breaks of " << where;
+        }
     }
 }
 
@@ -174,7 +175,7 @@ TEST_F(LanguageModules, MenusHaveTheSameCommandsInTheSamePlaces)
     ASSERT_EQ(s_english->menus.size(), s_german->menus.size());
     for (const auto& [id, german] : s_german->menus) {
         ASSERT_TRUE(s_english->menus.count(id)) << "menu " << id;
-        std::vector<std::string> de, en;
+        std::string de, en;
         Outline(german, 0, de);
         Outline(s_english->menus.at(id), 0, en);
         EXPECT_EQ(en, de) << "menu " << id;
