@@ -49,6 +49,16 @@ inline void LoadGermanTexts(StringTable& strings)
     text << in.rdbuf();
     ParseStringTable(text.str(), strings);
 }
+
+// The sensors' names and minimum spans as the German module has them.
+inline void LoadSensorTexts(StringTable& strings)
+{
+    StringTable german;
+    LoadGermanTexts(german);
+    for (unsigned id = 26650; id <= 26699; ++id)
+        if (const std::string* s = german.Find(id))
+            strings.Set(id, *s);
+}
 #endif
 
 // The build's program directory, with the generated sensor table and language modules.

@@ -9,6 +9,7 @@
 #include "comm/PortFaultText.h"
 #include "model/CTagNrKopf.h"
 #include "model/CWordObj.h"
+#include "model/TransmitterWords.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ enum : unsigned {
     IDS_FAILED_AT = 24631,
     IDS_DEVICE = 24632,
 };
-
-constexpr uint16_t kRefusalBit = 0x2000;
 
 // The check's own connection shows nothing; its outcome says it all.
 class QuietInteraction : public Interaction {
@@ -115,14 +114,14 @@ CPortCheck::Outcome CPortCheck::Run(const std::string& path, const std::string& 
     }
     protocol.SetQuickMode(true);
     uint16_t word0 = 0;
-    if (!ReadWord(protocol, 0, word0))
+    if (!ReadWord(protocol, tw::kWordStatus, word0))
         return fail(kAnswer, PortText::NoAnswer(m_services, port, m_system.Holders(path)));
     uint16_t code = 0;
     CTagNrKopf tag;
     tag.SetReadEnable(true);
-    if (!ReadWord(protocol, 16, code) || code == 0 || !protocol.ReceiveObject(&tag))
+    if (!ReadWord(protocol, tw::kWordDeviceCode, code) || code == 0 || !protocol.ReceiveObject(&tag))
         return fail(kIdentified, m_services.LoadResString(IDS_NOT_OURS));
-    if ((word0 & kRefusalBit) || (code & kRefusalBit))
+    if ((word0 & tw::kBitRefused) || (code & tw::kBitRefused))
         return fail(kIdentified,
             m_services.LoadResString(IDS_REFUSED_1) + "\n" + m_services.LoadResString(IDS_REFUSED_2));
     std::string text = tag.GetTag();

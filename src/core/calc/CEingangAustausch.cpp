@@ -6,6 +6,7 @@
 
 #include "base/Services.h"
 #include "model/CKundLinData.h"
+#include "model/CSensorTable.h"
 #include "model/TempUnits.h"
 
 namespace {
@@ -64,10 +65,8 @@ void CEingangAustausch::LoadCharacteristic()
 
 bool CEingangAustausch::IsOffered(int index) const
 {
-    for (const auto& c : CKonfigParamData::GetSelectionList(m_nFuehlerArt == 1))
-        if (c.index == index)
-            return true;
-    return false;
+    const SensorRow* row = CSensorTable::Find(m_nFuehlerArt == 1, index);
+    return row && row->choiceText != 0;
 }
 
 void CEingangAustausch::ResetRangeToLimits()
@@ -129,7 +128,7 @@ void CEingangAustausch::SwitchInputClass(int kind)
         return;
     m_nFuehlerArt = kind;
     m_KonfigParam.SetInputClass(kind);
-    m_nFuehlerTyp = kind == 1 ? 0 : 1;
+    m_nFuehlerTyp = CSensorTable::FirstOffered(kind == 1);
     if (kind == 0)
         m_fVergleich = m_nEinheit == 1 ? 32.0 : 0.0;
     ResetRangeToLimits();
@@ -146,16 +145,9 @@ void CEingangAustausch::SwitchColdJunction(int ext)
 
 void CEingangAustausch::GetMinimumSpan(std::string& text, float& value) const
 {
-    if (m_nFuehlerArt == 1) {
-        text = "10 K";
-        value = 10.0f;
-    } else if (m_nFuehlerTyp == 7 || m_nFuehlerTyp == 8) {
-        text = "500 K";
-        value = 500.0f;
-    } else {
-        text = "50 K";
-        value = 50.0f;
-    }
+    const SensorRow& row = CSensorTable::FindOrFirst(m_nFuehlerArt == 1, m_nFuehlerTyp);
+    text = m_services.LoadResString(row.minSpanText);
+    value = row.minSpan;
 }
 
 bool CEingangAustausch::Exchange(std::string& message)

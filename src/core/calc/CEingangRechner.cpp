@@ -9,6 +9,7 @@
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
 #include "model/CKundLinData.h"
+#include "model/CSensorTable.h"
 
 namespace {
 
@@ -71,26 +72,13 @@ int CEingangRechner::LoadFromObject()
 
 int CEingangRechner::TableRecord(bool resistance, int sensorIndex)
 {
-    if (resistance) {
-        static const int kRecords[] = { 1, 2, 1, 1, 3, 3, 3 };
-        if (sensorIndex == 7)
-            return 0;
-        return (sensorIndex >= 0 && sensorIndex < 7) ? kRecords[sensorIndex] : kRecords[0];
-    }
-    if (sensorIndex == 13)
-        return 0;
-    return (sensorIndex >= 0 && sensorIndex <= 12) ? sensorIndex + 4 : 4;
+    return CSensorTable::FindOrFirst(resistance, sensorIndex).record;
 }
 
 int CEingangRechner::ValueScale(bool resistance, int sensorIndex)
 {
-    if (!resistance)
-        return 1;
-    if (sensorIndex == 2 || sensorIndex == 5)
-        return 5;
-    if (sensorIndex == 3 || sensorIndex == 6)
-        return 10;
-    return 1;
+    const SensorRow* row = CSensorTable::Find(resistance, sensorIndex);
+    return row ? row->scale : 1;
 }
 
 int CEingangRechner::GetTableRecord() const
@@ -230,13 +218,11 @@ bool CEingangRechner::ComputeSetup(int nRecord, const CKundLinData* pKundLin)
     }
 
     // 9./10. Nodes on the record's own scale, with the corrections kept.
+    // 1.0 / 5 and 1.0 / 10 are the doubles 0.2 and 0.1 exactly.
     double v = p, w = s;
-    if (scale == 5) {
-        v *= 0.2;
-        w *= 0.2;
-    } else if (scale == 10) {
-        v *= 0.1;
-        w *= 0.1;
+    if (scale != 1) {
+        v *= 1.0 / scale;
+        w *= 1.0 / scale;
     }
     L.BuildNodes(v, w);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/COrvaObj.h"
+#include "model/TransmitterWords.h"
 
 // The transmitter's configuration code (device word 16): family, model and
 // variant, decoded into device name, type number and E-number.
@@ -17,7 +18,7 @@ public:
     void Serialize(CArchive& ar) override;
     bool Assign(const COrvaObj& other) override;
     std::string GetDisplayName(const CServices& services) const override;
-    uint8_t GetStartAddress() const override { return 16; }
+    uint8_t GetStartAddress() const override { return tw::kWordDeviceCode; }
     // The code, most significant byte first.
     void SerializeBlock(CArchive& ar) override;
     uint16_t GetBlockSize() const override { return 2; }

@@ -14,6 +14,7 @@
 #include "base/Services.h"
 #include "model/CArchive.h"
 #include "model/CReferenz.h"
+#include "model/CSensorTable.h"
 #include "model/CSetupFieldTable.h"
 #include "model/CTempConverter.h"
 #include "model/FileMessage.h"
@@ -23,44 +24,6 @@
 K11_IMPLEMENT_CLASS(CKonfigParamData)
 
 namespace {
-
-struct Sensor {
-    const char* limitText; // null: a numbered text
-    float lower;
-    float upper;
-    int16_t coldJunction;
-    const char* choice;
-};
-
-constexpr Sensor kResistance[] = {
-    { "\"Pt100 DIN\": ", -200.01f, 850.01f, 0, "Pt 100  DIN" },
-    { "\"Pt100 JIS\": ", -200.01f, 649.01f, 0, "Pt 100  JIS" },
-    { "\"Pt500\": ", -200.01f, 250.01f, 0, nullptr },
-    { "\"Pt1000\": ", -200.01f, 250.01f, 0, "Pt 1000" },
-    { "\"Ni100\": ", -60.01f, 250.01f, 0, nullptr },
-    { "\"Ni500\": ", -60.01f, 150.01f, 0, nullptr },
-    { "\"Ni1000\": ", -60.01f, 150.01f, 0, nullptr },
-    { nullptr, -273.1501f, 3200.01f, 0, nullptr },
-};
-constexpr Sensor kThermocouple[] = {
-    { "Fe-CuNi \"L\": ", -200.01f, 900.01f, 1384, nullptr },
-    { "Fe-CuNi \"J\": ", -210.01f, 1200.01f, 1358, "Fe-CuNi  \"J\"" },
-    { "Cu-CuNi \"U\": ", -200.01f, 600.01f, 1088, nullptr },
-    { "Cu-CuNi \"T\": ", -270.01f, 400.01f, 1093, nullptr },
-    { "NiCr-Ni \"K\": ", -270.01f, 1372.01f, 1059, "NiCr-Ni  \"K\"" },
-    { "NiCr-CuNi \"E\": ", -270.01f, 1000.01f, 1620, nullptr },
-    { "NiCrSi-NiSi \"N\": ", -270.01f, 1300.01f, 712, "NiCrSi-NiSi  \"N\"" },
-    { "Pt10Rh-Pt \"S\": ", -50.0f, 1768.01f, 164, "Pt10Rh-Pt  \"S\"" },
-    { "Pt13Rh-Pt \"R\": ", -50.0f, 1768.01f, 164, "Pt13Rh-Pt  \"R\"" },
-    { "Pt30Rh-Pt6Rh \"B\": ", 0.0f, 1820.01f, 0, nullptr },
-    { "MoRe5-MoRe41: ", 0.0f, 2000.01f, 239, nullptr },
-    { "W3Re-W25Re \"D\": ", 0.0f, 2495.01f, 290, nullptr },
-    { "W5Re-W26Re \"C\": ", 0.0f, 2320.01f, 372, nullptr },
-    { nullptr, -273.1501f, 3200.01f, 0, nullptr },
-};
-constexpr int kResistanceCount = 8;
-constexpr int kThermocoupleCount = 14;
-constexpr int kCustomerCode = 0xF;
 
 constexpr uint8_t kFilterBytes[CKonfigParamData::kFilterCount] = {
     255,
@@ -209,15 +172,6 @@ CKonfigParamData::Block MakeDefaultBlock()
     for (int i = 0; i < 10; ++i)
         b[118 + i] = static_cast<uint8_t>(tag[i]);
     return b;
-}
-
-const Sensor* FindSensor(int index, bool inResistance)
-{
-    if (index < 0)
-        return nullptr;
-    if (inResistance)
-        return index < kResistanceCount ? &kResistance[index] : nullptr;
-    return index < kThermocoupleCount ? &kThermocouple[index] : nullptr;
 }
 
 float ToCelsius(float f)
@@ -450,11 +404,7 @@ bool CKonfigParamData::SetDeviceFlag7(int flag)
 
 int CKonfigParamData::GetSensorIndex() const
 {
-    int code = m_block[kOffType] & 0x0F;
-    bool res = IsResistanceInput();
-    if (code == kCustomerCode)
-        return res ? 7 : 13;
-    return code < (res ? kResistanceCount : kThermocoupleCount) ? code : 0;
+    return CSensorTable::IndexOfCode(IsResistanceInput(), m_block[kOffType] & 0x0F);
 }
 
 bool CKonfigParamData::SetSensorIndex(int index)
@@ -462,16 +412,16 @@ bool CKonfigParamData::SetSensorIndex(int index)
     if (GetCheckFlag() != 1)
         return true;
     bool res = IsResistanceInput();
-    if (!FindSensor(index, res))
+    if (!CSensorTable::Find(res, index))
         return false;
-    int code = (res && index == 7) || (!res && index == 13) ? kCustomerCode : index;
-    m_block[kOffType] = static_cast<uint8_t>((m_block[kOffType] & 0xF0) | code);
+    m_block[kOffType]
+        = static_cast<uint8_t>((m_block[kOffType] & 0xF0) | CSensorTable::CodeOfIndex(res, index));
     return true;
 }
 
 bool CKonfigParamData::IsCustomerLinearization() const
 {
-    return (m_block[kOffType] & 0x0F) == kCustomerCode;
+    return (m_block[kOffType] & 0x0F) == CSensorTable::kCustomerCode;
 }
 bool CKonfigParamData::IsFahrenheit() const
 {
@@ -508,7 +458,7 @@ bool CKonfigParamData::SetCalibrationLocked(int locked)
 
 bool CKonfigParamData::GetSensorLimits(int index, bool inResistance, float& lower, float& upper)
 {
-    const Sensor* s = FindSensor(index, inResistance);
+    const SensorRow* s = CSensorTable::Find(inResistance, index);
     lower = s ? s->lower : 0.0f;
     upper = s ? s->upper : 0.0f;
     return s != nullptr;
@@ -649,12 +599,12 @@ bool CKonfigParamData::SetColdJunctionVoltage(double mv)
         SetWordAt(kOffColdJunction, static_cast<uint16_t>(static_cast<int16_t>(v)));
         return true;
     }
-    int code = m_block[kOffType] & 0x0F;
-    if (code >= 13) {
+    const SensorRow* row = CSensorTable::Find(false, m_block[kOffType] & 0x0F);
+    if (!row || row->IsCustomer()) {
         SetWordAt(kOffColdJunction, 0);
         return false;
     }
-    SetWordAt(kOffColdJunction, static_cast<uint16_t>(kThermocouple[code].coldJunction));
+    SetWordAt(kOffColdJunction, static_cast<uint16_t>(row->coldJunction));
     return true;
 }
 
@@ -756,16 +706,12 @@ bool CKonfigParamData::SetTagNumber(const std::string& text)
 
 std::string CKonfigParamData::GetLimitText(const CServices& services, int index, bool inResistance, bool inF)
 {
-    const Sensor* s = FindSensor(index, inResistance);
+    const SensorRow* s = CSensorTable::Find(inResistance, index);
     std::string text;
     if (!s)
         text = "???";
-    else if (!s->limitText)
-        text = services.LoadResString(inResistance ? 21803 : 21804);
-    else if (inF && inResistance && index == 0)
-        text = "\"Pt100\": ";
     else
-        text = s->limitText;
+        text = services.LoadResString(inF && s->limitTextF ? s->limitTextF : s->limitText);
     double lo = s ? s->lower : 0.0;
     double hi = s ? s->upper : 0.0;
     if (inF) {
@@ -783,12 +729,10 @@ std::string CKonfigParamData::GetLimitText(const CServices& services, bool inF) 
 std::vector<CKonfigParamData::Choice> CKonfigParamData::GetSelectionList(bool inResistance)
 {
     std::vector<Choice> list;
-    int n = inResistance ? kResistanceCount : kThermocoupleCount;
-    for (int i = 0; i < n; ++i) {
-        const Sensor* s = FindSensor(i, inResistance);
-        if (s->choice)
-            list.push_back({ s->choice, i });
-    }
+    const auto rows = CSensorTable::Rows(inResistance);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].choiceText)
+            list.push_back({ rows[i].choiceText, static_cast<int>(i) });
     return list;
 }
 

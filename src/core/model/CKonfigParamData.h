@@ -148,9 +148,9 @@ public:
     std::string GetLimitText(const CServices& services, bool inF = false) const;
     // Limits of a sensor in degrees Celsius; false (and 0, 0) outside the table.
     static bool GetSensorLimits(int index, bool inResistance, float& lower, float& upper);
-    // The sensors offered for selection: text and sensor index, in index order.
+    // The sensors offered for selection: text id and sensor index, in index order.
     struct Choice {
-        const char* text;
+        unsigned text;
         int index;
     };
     static std::vector<Choice> GetSelectionList(bool inResistance);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/COrvaObj.h"
+#include "model/TransmitterWords.h"
 
 // Tag header: the tag number written first in every setup file, so that the
 // device library can show it from the file's first twelve bytes.
@@ -17,7 +18,7 @@ public:
     void Serialize(CArchive& ar) override;
     bool Assign(const COrvaObj& other) override;
     std::string GetDisplayName(const CServices& services) const override;
-    uint8_t GetStartAddress() const override { return 59; }
+    uint8_t GetStartAddress() const override { return tw::kWordTag; }
     void SerializeBlock(CArchive& ar) override;
     uint16_t GetBlockSize() const override { return kLength; }
     void SetDefaults() override;

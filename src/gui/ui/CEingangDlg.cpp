@@ -285,7 +285,7 @@ void CEingangDlg::FillSensorList()
     m_filling = true;
     m_c1037->Clear();
     for (const auto& c : CKonfigParamData::GetSelectionList(m_x->m_nFuehlerArt == 1))
-        m_c1037->AddItem(QString::fromUtf8(c.text), c.index);
+        m_c1037->AddItem(m_env.Text(c.text), c.index);
     m_c1037->SetCurSelKey(m_x->m_nFuehlerTyp);
     m_filling = filling;
 }

@@ -306,8 +306,9 @@ int DeviceCommands::Trim()
         trim.Position(CAusgangsTrimm::kShift), static_cast<double>(trim.TrimUa(CAusgangsTrimm::kShift)));
     std::printf("4 mA point\t%.4f mA\n20 mA point\t%.4f mA\n", static_cast<double>(trim.Current4()),
         static_cast<double>(trim.Current20()));
-    std::printf("words 10 13 14\t0x%04X %u %u%s\n", trim.Word10(), trim.Word13(), trim.Word14(),
-        o.apply ? "" : "\t(not written; --apply writes)");
+    std::printf("words %u %u %u\t0x%04X %u %u%s\n", unsigned { CAusgangsTrimm::kWordTrim },
+        unsigned { CAusgangsTrimm::kWord4 }, unsigned { CAusgangsTrimm::kWord20 }, trim.Word10(),
+        trim.Word13(), trim.Word14(), o.apply ? "" : "\t(not written; --apply writes)");
     std::fflush(stdout);
     if (o.apply && !trim.Apply()) {
         s.ui.MessageBox(s.LoadResString(21365) + "\n" + s.LoadResString(21366), MB_OK);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "calc/CallendarVanDusen.h"
+#include "model/CSensorTable.h"
 
 namespace {
 
@@ -181,31 +182,6 @@ constexpr std::size_t kPointsL = 12;
 constexpr std::size_t kPointsU = 9;
 constexpr std::size_t kPointsUT = 7; // U points where type T is defined (up to 400 degC)
 
-struct RangeEntry {
-    int t1;
-    int t2;
-};
-
-// Whole-degree range of each record, the measuring range of its sensor type.
-const RangeEntry kRanges[ReferenceCurves::kRecords] = {
-    { -200, 850 },
-    { -200, 649 },
-    { -60, 250 },
-    { -200, 900 },
-    { -210, 1200 },
-    { -200, 600 },
-    { -270, 400 },
-    { -270, 1372 },
-    { -270, 1000 },
-    { -270, 1300 },
-    { -50, 1768 },
-    { -50, 1768 },
-    { 0, 1820 },
-    { 0, 2000 },
-    { 0, 2495 },
-    { 0, 2320 },
-};
-
 } // namespace
 
 ReferenceCurves::ReferenceCurves()
@@ -228,11 +204,9 @@ ReferenceCurves::ReferenceCurves()
 
 bool ReferenceCurves::Range(int record, int& t1, int& t2)
 {
-    if (record < 1 || record > kRecords || record == kNoDataRecord)
+    if (record == kNoDataRecord)
         return false;
-    t1 = kRanges[record - 1].t1;
-    t2 = kRanges[record - 1].t2;
-    return true;
+    return CSensorTable::RecordRange(record, t1, t2);
 }
 
 bool ReferenceCurves::Value(int record, double t, double& value) const

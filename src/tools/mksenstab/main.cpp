@@ -1,5 +1,6 @@
-// Writes the sensor table senstab.tab: 16 records of 10024 bytes, each the
-// characteristic of one sensor in whole degrees Celsius (see docs/sensor-table.md).
+// Writes the sensor table senstab.tab: one record of 10024 bytes for each
+// record the sensor rows name, the characteristic of its sensor in whole
+// degrees Celsius (see docs/sensor-table.md).
 
 #include <cerrno>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ReferenceCurves.h"
+#include "model/CSensorTable.h"
 
 namespace {
 
@@ -78,7 +80,8 @@ int main(int argc, char** argv)
     }
     bool ok = true;
     std::vector<unsigned char> rec;
-    for (int r = 1; r <= ReferenceCurves::kRecords && ok; ++r) {
+    const int records = CSensorTable::RecordCount();
+    for (int r = 1; r <= records && ok; ++r) {
         ok = BuildRecord(curves, r, rec);
         if (!ok)
             std::fprintf(stderr, "mksenstab: record %d does not fit\n", r);

@@ -14,6 +14,7 @@ struct EingangAustauschTest : ::testing::Test, TestServices {
     EingangAustauschTest()
         : TestServices(BuildProgramDir())
     {
+        LoadSensorTexts(strings);
         strings.Set(21775, "span");
         strings.Set(21778, "sensor");
         strings.Set(21904, "start>end");

@@ -6,13 +6,15 @@
 #include "TestServices.h"
 
 // Services for model tests: fixed date (12.12.2026), first brand, and every
-// numbered text reading "<id>" so messages show which texts they joined.
+// numbered text reading "<id>" so messages show which texts they joined;
+// the sensors' names as the German module has them.
 struct ModelTestEnv : TestServices {
     ModelTestEnv()
     {
         profile.WriteString("Settings", "ShortDate", "dd.MM.yyyy");
         clock.SetNow(1797076800); // 2026-12-12 12:00 UTC
         FakeTexts(21300, 22199);
+        LoadSensorTexts(strings);
         strings.Set(57344, "ORVA qSENTO K11");
     }
 };

@@ -6,12 +6,18 @@
 #include "model/CKonfigParamData.h"
 #include "model/CKundLinData.h"
 #include "model/CObjContainer.h"
+#include "model/TransmitterWords.h"
 
 namespace {
 
 uint16_t Word(const CKonfigParamData::Block& b, std::size_t off)
 {
     return static_cast<uint16_t>(b[off] | (b[off + 1] << 8));
+}
+
+int16_t SignedWord(const CKonfigParamData::Block& b, uint8_t word)
+{
+    return static_cast<int16_t>(Word(b, tw::ByteOf(word)));
 }
 
 int32_t Long(const CKonfigParamData::Block& b, std::size_t off)
@@ -50,22 +56,23 @@ bool COrset_EmpfangSetKundLin::Execute()
     if (!konfig || !table)
         return true;
     const CKonfigParamData::Block& b = konfig->GetBlock();
-    if ((b[1] & 0x0F) != 0x0F)
+    if (!konfig->IsCustomerLinearization())
         return true;
 
     constexpr int n = CKonfigParamData::kTableWords;
-    const bool low = (b[0] & 0x40) != 0;
-    const int bias = low ? 65520 : 0;
-    const int base = low ? 1962 : 785;
-    const float lo = static_cast<float>(static_cast<int16_t>(Word(b, 34))) * 0.1f;
-    const float hi = static_cast<float>(static_cast<int16_t>(Word(b, 36))) * 0.1f;
-    const float xa = static_cast<float>(Long(b, 6)) * 0.001f;
-    const float xb = static_cast<float>(Long(b, 10)) * 0.001f;
+    // A falling output stores the table as 65520 minus the rising words.
+    const bool falling = (Word(b, tw::ByteOf(tw::kWordStatus)) & tw::kBitFalling) != 0;
+    const int bias = falling ? tw::kCodeFullScale : 0;
+    const int base = falling ? 1962 : 785;
+    const float lo = static_cast<float>(SignedWord(b, tw::kWordRangeStart)) * 0.1f;
+    const float hi = static_cast<float>(SignedWord(b, tw::kWordRangeEnd)) * 0.1f;
+    const float xa = static_cast<float>(Long(b, tw::ByteOf(tw::kLongInputStart))) * 0.001f;
+    const float xb = static_cast<float>(Long(b, tw::ByteOf(tw::kLongInputEnd))) * 0.001f;
 
     float x[n];
     float y[n];
     for (int i = 0; i < n; ++i) {
-        int raw = Word(b, 38 + 2 * i);
+        int raw = Word(b, tw::ByteOf(static_cast<uint8_t>(tw::kWordTable + i)));
         x[i] = xa + static_cast<float>(i) * (xb - xa) * (1.0f / 39.0f);
         y[i] = static_cast<float>(std::abs(raw - bias) - base) * (hi - lo) * 1.5930416e-05f + lo;
     }
