@@ -125,10 +125,11 @@ TEST(HelpPagesTest, ManualsHoldTheSamePagesAndLinks)
         for (const QString& file : files) {
             EXPECT_TRUE(QFileInfo(m.built + QLatin1Char('/') + file).isFile())
                 << m.built.toStdString() << "/" << file.toStdString();
-            if (file.endsWith(QLatin1String(".html")))
+            if (file.endsWith(QLatin1String(".html"))) {
                 EXPECT_EQ(links(m.source + QLatin1Char('/') + file),
                     links(kManuals[0].source + QLatin1Char('/') + file))
                     << m.lang << ": " << file.toStdString();
+            }
         }
     }
 }
