@@ -38,7 +38,16 @@
 
 namespace {
 
-const QString kManual = QStringLiteral(K11_SOURCE_DIR "/help/de");
+// Each manual in the sources and where the build puts it for its help file.
+struct Manual {
+    const char* lang;
+    QString source;
+    QString built;
+};
+const Manual kManuals[] = {
+    { "de", QStringLiteral(K11_SOURCE_DIR "/help/de"), QStringLiteral(K11_BIN_DIR "/qsnk11_d") },
+    { "en", QStringLiteral(K11_SOURCE_DIR "/help/en"), QStringLiteral(K11_BIN_DIR "/qsnk11_e") },
+};
 
 QString ReadAll(const QString& path)
 {
@@ -55,13 +64,15 @@ void PressF1(QWidget* target)
 } // namespace
 
 // Every window class of the desktop program has a page, every page the
-// table names is in the manual, and every link of the manual leads somewhere.
+// table names is in each manual, and every link of a manual leads somewhere.
 TEST(HelpPagesTest, EveryWindowMapsToAnExistingPageAndLinksResolve)
 {
     QSet<QString> mapped;
     for (const HelpPages::Entry& e : HelpPages::Table()) {
         mapped.insert(QString::fromLatin1(e.window));
-        EXPECT_TRUE(QFileInfo(kManual + QLatin1Char('/') + QLatin1String(e.page)).isFile()) << e.page;
+        for (const Manual& m : kManuals)
+            EXPECT_TRUE(QFileInfo(m.source + QLatin1Char('/') + QLatin1String(e.page)).isFile())
+                << m.lang << ": " << e.page;
     }
     const QRegularExpression windowClass(
         QStringLiteral("class (\\w+)\\s*:\\s*public (QDialog|QMainWindow|QMdiSubWindow)\\b"));
@@ -80,14 +91,45 @@ TEST(HelpPagesTest, EveryWindowMapsToAnExistingPageAndLinksResolve)
     EXPECT_GT(classes, 20);
 
     const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
-    for (const QString& page : QDir(kManual).entryList({ QStringLiteral("*.html") })) {
-        const QString text = ReadAll(kManual + QLatin1Char('/') + page);
-        EXPECT_TRUE(text.contains(QStringLiteral("<html lang=\"de\">"))) << page.toStdString();
-        auto it = link.globalMatch(text);
-        while (it.hasNext()) {
-            const QString target = it.next().captured(1);
-            EXPECT_TRUE(QFileInfo(kManual + QLatin1Char('/') + target).isFile())
-                << page.toStdString() << " -> " << target.toStdString();
+    for (const Manual& m : kManuals)
+        for (const QString& page : QDir(m.source).entryList({ QStringLiteral("*.html") })) {
+            const QString text = ReadAll(m.source + QLatin1Char('/') + page);
+            EXPECT_TRUE(text.contains(QStringLiteral("<html lang=\"%1\">").arg(QLatin1String(m.lang))))
+                << m.lang << ": " << page.toStdString();
+            auto it = link.globalMatch(text);
+            while (it.hasNext()) {
+                const QString target = it.next().captured(1);
+                EXPECT_TRUE(QFileInfo(m.source + QLatin1Char('/') + target).isFile())
+                    << m.lang << ": " << page.toStdString() << " -> " << target.toStdString();
+            }
+        }
+}
+
+// The manuals are twins: the same files, each page with the same links in the
+// same order (so F1 and the contents lead to the same topic in either
+// language), and the build copies every file where the help file finds it.
+TEST(HelpPagesTest, ManualsHoldTheSamePagesAndLinks)
+{
+    const auto links = [](const QString& file) {
+        static const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
+        QStringList targets;
+        auto it = link.globalMatch(ReadAll(file));
+        while (it.hasNext())
+            targets << it.next().captured(1);
+        return targets;
+    };
+    const QStringList files = QDir(kManuals[0].source).entryList(QDir::Files, QDir::Name);
+    ASSERT_TRUE(files.contains(QLatin1String(HelpPages::kContents)));
+    for (const Manual& m : kManuals) {
+        EXPECT_EQ(QDir(m.source).entryList(QDir::Files, QDir::Name), files) << m.lang;
+        for (const QString& file : files) {
+            EXPECT_TRUE(QFileInfo(m.built + QLatin1Char('/') + file).isFile())
+                << m.built.toStdString() << "/" << file.toStdString();
+            if (file.endsWith(QLatin1String(".html"))) {
+                EXPECT_EQ(links(m.source + QLatin1Char('/') + file),
+                    links(kManuals[0].source + QLatin1Char('/') + file))
+                    << m.lang << ": " << file.toStdString();
+            }
         }
     }
 }
