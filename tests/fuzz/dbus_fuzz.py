@@ -124,20 +124,22 @@ class Client:
         for a in args:
             if isinstance(a, str) and a.startswith("/") and method in ("OpenFile", "LoadFile", "SaveFileAs"):
                 self.out(named=str(a))
+        # Where and with what, and when it started, for a kept round's records.
+        where = dict(path=str(path), args=repr(list(args))[:200], t=round(time.time(), 3))
         try:
             obj = self.bus.get_object(service, path, introspect=False)
             reply = obj.get_dbus_method(method, iface)(*args, timeout=timeout)
-            self.out(call=method, result="ok")
+            self.out(call=method, result="ok", **where)
             return reply
         except self.dbus.exceptions.DBusException as e:
             name = e.get_dbus_name() or ""
             message = e.get_dbus_message() or ""
             if name == "org.freedesktop.DBus.Error.NoReply" and "disconnected" not in message:
-                self.out(call=method, result="unanswered", message=message)
+                self.out(call=method, result="unanswered", message=message, **where)
             elif name == "org.freedesktop.DBus.Error.NoReply":
-                self.out(call=method, result="lost", message=message)
+                self.out(call=method, result="lost", message=message, **where)
             else:
-                self.out(call=method, result="error", name=name)
+                self.out(call=method, result="error", name=name, **where)
             return None
 
     def create(self, kind):
@@ -338,6 +340,7 @@ class Fuzzer:
                     p.kill()
             time.sleep(0.05)
         named = set()
+        found = len(self.findings)
         for p, out in clients:
             out.seek(0)
             for line in out:
@@ -354,6 +357,12 @@ class Fuzzer:
                     self.stats[key] += 1
                     if r["result"] == "unanswered":
                         self.findings.append("round %d: %s unanswered (%s)" % (number, r["call"], r.get("message")))
+        if self.args.keep and len(self.findings) > found:
+            # The calls of a round with a finding, one file per client.
+            for i, (_, out) in enumerate(clients):
+                out.seek(0)
+                with open(os.path.join(self.work, "round-%d-client-%d.jsonl" % (number, i)), "w") as f:
+                    f.write(out.read())
         self.check(number, before, named)
         self.stats["rounds"] += 1
 
@@ -407,10 +416,29 @@ class Fuzzer:
             for r in reports:
                 shutil.move(os.path.join(self.logs, r), keep)
 
+    def skip(self, rounds):
+        # Draws what the first rounds would draw, so a finding's round runs
+        # again on its own (assuming each round's simulator kill came due).
+        for _ in range(rounds):
+            for _ in range(self.args.clients):
+                self.rng.randrange(2**32)
+            for _ in range(self.args.clients):
+                self.rng.randint(20, 120)
+            for _ in range(self.args.clients):
+                self.rng.random()
+            for _ in range(self.args.clients):
+                self.rng.uniform(0.5, 8)
+            if self.rng.random() < 0.25:
+                self.rng.uniform(0.5, 6)
+                self.rng.uniform(0, 2)
+            else:
+                self.rng.uniform(0.5, 6)
+
     def run(self):
         self.setup()
         end = time.monotonic() + self.args.seconds
-        number = 0
+        number = self.args.first_round - 1
+        self.skip(number)
         while time.monotonic() < end and not (self.findings and self.args.stop):
             number += 1
             self.round(number)
@@ -431,6 +459,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=120, help="run this long (rounds are not cut short)")
     parser.add_argument("--seed", type=int, default=None, help="the seed (default: a random one, printed)")
     parser.add_argument("--clients", type=int, default=3)
+    parser.add_argument("--first-round", type=int, default=1, help="start at this round of the seed's sequence")
     parser.add_argument("--stop", action="store_true", help="stop at the first finding")
     parser.add_argument("--keep", action="store_true", help="keep the work folder (sanitizer reports)")
     parser.add_argument("--client", metavar="ADDRESS", help=argparse.SUPPRESS)
