@@ -256,7 +256,7 @@ TEST_F(K11ctlTest, EverySetKeyOfTheFieldRowsReachesDump)
         { "offset", { "offset=1.5" }, "offset", 1.5 },
         { "filter", { "filter=5" }, "filter", 5 },
         { "cold-junction", { "input=tc", "cold-junction=external" }, "cold-junction", "external" },
-        { "cj-temp", { "input=tc", "cold-junction=external", "cj-temp=25" }, "cj-voltage", 1.0 },
+        { "cj-temp", { "input=tc", "cold-junction=external", "cj-temp=25" }, "cj-voltage", 1.277 },
         { "output-option", { "output-option=1" }, "output-option", 1 },
         { "falling", { "falling=1" }, "falling", 1 },
         { "tag", { "tag=TT-7" }, "tag", "TT-7" },

@@ -806,8 +806,8 @@ std::vector<CKonfigParamData::Choice> CKonfigParamData::GetSelectionList(bool in
     return list;
 }
 
-bool CKonfigParamData::Refused(
-    const CServices& s, const char* key, bool ok, std::string& message, const std::function<std::string()>& limits)
+bool CKonfigParamData::Refused(const CServices& s, const char* key, bool ok, std::string& message,
+    const std::function<std::string()>& limits)
 {
     if (ok)
         return true;
@@ -868,7 +868,8 @@ bool CKonfigParamData::DdxSetCalibrationLocked(const CServices& s, int locked, s
 
 bool CKonfigParamData::DdxSetRangeStart(const CServices& s, double value, bool inF, std::string& message)
 {
-    return Refused(s, "range-start", SetRangeStart(value, inF), message, [&] { return GetLimitText(s, inF); });
+    return Refused(
+        s, "range-start", SetRangeStart(value, inF), message, [&] { return GetLimitText(s, inF); });
 }
 
 bool CKonfigParamData::DdxSetRangeEnd(const CServices& s, double value, bool inF, std::string& message)
