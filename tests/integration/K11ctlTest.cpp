@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "SimProcess.h"
+#include "model/CSetupFieldTable.h"
 
 namespace {
 
@@ -231,6 +233,53 @@ TEST_F(K11ctlTest, SetChangesThroughTheDialogsAndDumpShowsIt)
     const QJsonObject u = Dump("b.736");
     EXPECT_EQ(u["configuration"].toObject()["tag"].toString(), QString::fromUtf8("K\u00fchler-1"));
     EXPECT_EQ(u["tag-header"].toString(), QString::fromUtf8("K\u00fchler-1  "));
+}
+
+// Every key of the field rows that set takes reaches its dialog and shows in
+// dump, and the help names it.
+TEST_F(K11ctlTest, EverySetKeyOfTheFieldRowsReachesDump)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    const struct {
+        const char* key;
+        std::vector<std::string> args;
+        const char* dumpName;
+        QJsonValue expected;
+    } cases[] = {
+        { "input", { "input=tc" }, "input", "tc" },
+        { "sensor", { "sensor=3" }, "sensor", 3 },
+        { "connection", { "connection=2" }, "connection", 2 },
+        { "lead", { "lead=1.5" }, "lead", 1.5 },
+        { "unit", { "unit=F" }, "unit", "F" },
+        { "range-start", { "range-start=10" }, "range-start", 10 },
+        { "range-end", { "range-end=90" }, "range-end", 90 },
+        { "offset", { "offset=1.5" }, "offset", 1.5 },
+        { "filter", { "filter=5" }, "filter", 5 },
+        { "cold-junction", { "input=tc", "cold-junction=external" }, "cold-junction", "external" },
+        { "cj-temp", { "input=tc", "cold-junction=external", "cj-temp=25" }, "cj-voltage", 1.277 },
+        { "output-option", { "output-option=1" }, "output-option", 1 },
+        { "falling", { "falling=1" }, "falling", 1 },
+        { "tag", { "tag=TT-7" }, "tag", "TT-7" },
+    };
+    const std::string help = Run({ "--help" }).out;
+    std::set<std::string> tested;
+    for (const auto& c : cases) {
+        std::vector<std::string> args { "set", "a.736" };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), { "-o", "b.736" });
+        const Result r = Run(args);
+        ASSERT_EQ(r.code, 0) << c.key << ": " << r.err;
+        EXPECT_EQ(Dump("b.736")["configuration"].toObject()[c.dumpName], c.expected) << c.key;
+        tested.insert(c.key);
+    }
+    for (const ConfigFieldKey& field : CSetupFieldTable::Keys())
+        if (field.IsSetKey()) {
+            EXPECT_TRUE(tested.count(field.key)) << field.key;
+            const std::size_t at = help.find(" " + field.HelpItem());
+            ASSERT_NE(at, std::string::npos) << field.key;
+            EXPECT_TRUE(std::isspace(static_cast<unsigned char>(help[at + 1 + field.HelpItem().size()])))
+                << field.key;
+        }
 }
 
 // Numbers reach the setters as typed: through a float, 0.35 and 1.15 would

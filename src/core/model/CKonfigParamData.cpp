@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "base/Cp1252.h"
@@ -193,14 +194,6 @@ bool RoundInto(double x, double lo, double hi, long long& out)
     return true;
 }
 
-// The message is only looked up for a refusal.
-template <class Text> bool Refuse(bool ok, std::string& message, Text text)
-{
-    if (!ok)
-        message = text();
-    return ok;
-}
-
 } // namespace
 
 const CKonfigParamData::Block& CKonfigParamData::DefaultBlock()
@@ -335,13 +328,34 @@ bool CKonfigParamData::SetInputClass(int kind)
     return true;
 }
 
+int CKonfigParamData::GetFlag(const char* key) const
+{
+    const ConfigFieldKey* field = CSetupFieldTable::FindKey(key);
+    return field && (m_block[field->bits.offset] & field->bits.mask) ? 1 : 0;
+}
+
+bool CKonfigParamData::SetFlag(const char* key, int value)
+{
+    const ConfigFieldKey* field = CSetupFieldTable::FindKey(key);
+    if (!field || (value != 0 && value != 1))
+        return false;
+    uint8_t& byte = m_block[field->bits.offset];
+    byte = static_cast<uint8_t>(value ? byte | field->bits.mask : byte & ~field->bits.mask);
+    return true;
+}
+
+bool CKonfigParamData::DdxSetFlag(const CServices& s, const char* key, int value, std::string& message)
+{
+    return Refused(s, key, SetFlag(key, value), message);
+}
+
 bool CKonfigParamData::IsExternalColdJunction() const
 {
-    return (m_block[kOffFlags] & 0x08) != 0;
+    return GetFlag("cold-junction");
 }
 bool CKonfigParamData::SetExternalColdJunction(int ext)
 {
-    return SetFlagBit(kOffFlags, 3, ext);
+    return SetFlag("cold-junction", ext);
 }
 
 int CKonfigParamData::GetConnection() const
@@ -363,11 +377,11 @@ bool CKonfigParamData::SetConnection(int index)
 
 bool CKonfigParamData::IsLowRange() const
 {
-    return (m_block[kOffFlags] & 0x04) != 0;
+    return GetFlag("low-range");
 }
 bool CKonfigParamData::SetLowRange(int low)
 {
-    return SetFlagBit(kOffFlags, 2, low);
+    return SetFlag("low-range", low);
 }
 int CKonfigParamData::GetDeviceFlag4() const
 {
@@ -379,19 +393,19 @@ bool CKonfigParamData::SetDeviceFlag4(int flag)
 }
 int CKonfigParamData::GetOutputOption() const
 {
-    return (m_block[kOffFlags] >> 5) & 1;
+    return GetFlag("output-option");
 }
 bool CKonfigParamData::SetOutputOption(int option)
 {
-    return SetFlagBit(kOffFlags, 5, option);
+    return SetFlag("output-option", option);
 }
 bool CKonfigParamData::IsFallingOutput() const
 {
-    return (m_block[kOffFlags] & tw::kBitFalling) != 0;
+    return GetFlag("falling");
 }
 bool CKonfigParamData::SetFallingOutput(int falling)
 {
-    return SetFlagBit(kOffFlags, 6, falling);
+    return SetFlag("falling", falling);
 }
 int CKonfigParamData::GetDeviceFlag7() const
 {
@@ -425,11 +439,11 @@ bool CKonfigParamData::IsCustomerLinearization() const
 }
 bool CKonfigParamData::IsFahrenheit() const
 {
-    return (m_block[kOffType] & 0x10) != 0;
+    return GetFlag("unit");
 }
 bool CKonfigParamData::SetFahrenheit(int f)
 {
-    return SetFlagBit(kOffType, 4, f);
+    return SetFlag("unit", f);
 }
 int CKonfigParamData::GetDeviceFlag5() const
 {
@@ -441,19 +455,19 @@ bool CKonfigParamData::SetDeviceFlag5(int flag)
 }
 bool CKonfigParamData::IsSetupLocked() const
 {
-    return (m_block[kOffType] & 0x40) != 0;
+    return GetFlag("setup-locked");
 }
 bool CKonfigParamData::SetSetupLocked(int locked)
 {
-    return SetFlagBit(kOffType, 6, locked);
+    return SetFlag("setup-locked", locked);
 }
 bool CKonfigParamData::IsCalibrationLocked() const
 {
-    return (m_block[kOffType] & 0x80) != 0;
+    return GetFlag("calibration-locked");
 }
 bool CKonfigParamData::SetCalibrationLocked(int locked)
 {
-    return SetFlagBit(kOffType, 7, locked);
+    return SetFlag("calibration-locked", locked);
 }
 
 bool CKonfigParamData::GetSensorLimits(int index, bool inResistance, float& lower, float& upper)
@@ -736,118 +750,119 @@ std::vector<CKonfigParamData::Choice> CKonfigParamData::GetSelectionList(bool in
     return list;
 }
 
+bool CKonfigParamData::Refused(const CServices& s, const char* key, bool ok, std::string& message,
+    const std::function<std::string()>& limits)
+{
+    if (ok)
+        return true;
+    const ConfigFieldKey* field = CSetupFieldTable::FindKey(key);
+    message = (field ? field->RefusalText(s) : std::string {}) + (limits ? limits() : std::string {});
+    return false;
+}
+
 bool CKonfigParamData::DdxSetInputClass(const CServices& s, int kind, std::string& message)
 {
-    return Refuse(SetInputClass(kind), message, [&] { return s.LoadResString(21776); });
+    return Refused(s, "input", SetInputClass(kind), message);
 }
 
 bool CKonfigParamData::DdxSetExternalColdJunction(const CServices& s, int ext, std::string& message)
 {
-    return Refuse(SetExternalColdJunction(ext), message, [&] { return s.LoadResString(21777); });
+    return Refused(s, "cold-junction", SetExternalColdJunction(ext), message);
 }
 
 bool CKonfigParamData::DdxSetSensorIndex(const CServices& s, int index, std::string& message)
 {
-    return Refuse(SetSensorIndex(index), message, [&] { return s.LoadResString(21778); });
+    return Refused(s, "sensor", SetSensorIndex(index), message);
 }
 
 bool CKonfigParamData::DdxSetConnection(const CServices& s, int index, std::string& message)
 {
-    return Refuse(SetConnection(index), message, [&] { return s.LoadResString(21781); });
+    return Refused(s, "connection", SetConnection(index), message);
 }
 
 bool CKonfigParamData::DdxSetLowRange(const CServices& s, int low, std::string& message)
 {
-    return Refuse(SetLowRange(low), message, [&] { return s.LoadResString(21788); });
+    return Refused(s, "low-range", SetLowRange(low), message);
 }
 
 bool CKonfigParamData::DdxSetFahrenheit(const CServices& s, int f, std::string& message)
 {
-    return Refuse(SetFahrenheit(f), message, [&] { return s.LoadResString(21789); });
+    return Refused(s, "unit", SetFahrenheit(f), message);
 }
 
 bool CKonfigParamData::DdxSetOutputOption(const CServices& s, int option, std::string& message)
 {
-    return Refuse(SetOutputOption(option), message, [&] { return s.LoadResString(21792); });
+    return Refused(s, "output-option", SetOutputOption(option), message);
 }
 
 bool CKonfigParamData::DdxSetFallingOutput(const CServices& s, int falling, std::string& message)
 {
-    return Refuse(SetFallingOutput(falling), message, [&] { return s.LoadResString(21793); });
+    return Refused(s, "falling", SetFallingOutput(falling), message);
 }
 
 bool CKonfigParamData::DdxSetSetupLocked(const CServices& s, int locked, std::string& message)
 {
-    return Refuse(SetSetupLocked(locked), message, [&] { return s.LoadResString(21794); });
+    return Refused(s, "setup-locked", SetSetupLocked(locked), message);
 }
 
 bool CKonfigParamData::DdxSetCalibrationLocked(const CServices& s, int locked, std::string& message)
 {
-    return Refuse(SetCalibrationLocked(locked), message, [&] { return s.LoadResString(21795); });
+    return Refused(s, "calibration-locked", SetCalibrationLocked(locked), message);
 }
 
 bool CKonfigParamData::DdxSetRangeStart(const CServices& s, double value, bool inF, std::string& message)
 {
-    if (SetRangeStart(value, inF))
-        return true;
-    message = s.LoadResString(21782) + GetLimitText(s, inF);
-    return false;
+    return Refused(
+        s, "range-start", SetRangeStart(value, inF), message, [&] { return GetLimitText(s, inF); });
 }
 
 bool CKonfigParamData::DdxSetRangeEnd(const CServices& s, double value, bool inF, std::string& message)
 {
-    if (SetRangeEnd(value, inF))
-        return true;
-    message = s.LoadResString(21783) + GetLimitText(s, inF);
-    return false;
+    return Refused(s, "range-end", SetRangeEnd(value, inF), message, [&] { return GetLimitText(s, inF); });
 }
 
 bool CKonfigParamData::DdxSetOffset(const CServices& s, double value, bool inF, std::string& message)
 {
-    if (SetOffset(value, inF))
-        return true;
-    double factor = inF ? 1.8 : 1.0;
-    message = s.LoadResString(21784) + FixedText(m_fOffsetLower * factor, 2) + " ... "
-        + FixedText(m_fOffsetUpper * factor, 2) + (inF ? " °F" : " °C");
-    return false;
+    return Refused(s, "offset", SetOffset(value, inF), message, [&] {
+        const double factor = inF ? 1.8 : 1.0;
+        return FixedText(m_fOffsetLower * factor, 2) + " ... " + FixedText(m_fOffsetUpper * factor, 2)
+            + (inF ? " °F" : " °C");
+    });
 }
 
 bool CKonfigParamData::DdxSetLeadResistance(const CServices& s, double ohm, std::string& message)
 {
-    return Refuse(SetLeadResistance(ohm), message, [&] {
-        return s.LoadResString(21785) + "\n" + s.LoadResString(21786) + " " + s.LoadResString(21787);
-    });
+    return Refused(s, "lead", SetLeadResistance(ohm), message);
 }
 
 bool CKonfigParamData::DdxSetFilterIndex(const CServices& s, int index, std::string& message)
 {
-    return Refuse(SetFilterIndex(index), message, [&] {
-        return s.LoadResString(21799) + "\n" + s.LoadResString(21800) + " " + s.LoadResString(21801);
-    });
+    return Refused(s, "filter", SetFilterIndex(index), message);
 }
 
 bool CKonfigParamData::DdxSetFilterTime(const CServices& s, double t, std::string& message)
 {
-    return Refuse(SetFilterTime(t), message, [&] {
-        return s.LoadResString(21796) + "\n" + s.LoadResString(21797) + " " + s.LoadResString(21798);
-    });
+    // The filter as a time rather than a list entry: its own refusal texts.
+    if (SetFilterTime(t))
+        return true;
+    message = s.LoadResString(21796) + "\n" + s.LoadResString(21797) + " " + s.LoadResString(21798);
+    return false;
 }
 
 bool CKonfigParamData::DdxSetColdJunctionTemperature(
     const CServices& s, double t, bool inF, const CTempConverter* lin, std::string& message)
 {
-    bool ok = SetColdJunctionTemperature(t, inF, lin);
-    if (ok || GetCheckFlag() != 1)
-        return true;
-    message = s.LoadResString(21790) + "\n" + s.LoadResString(21791)
-        + (inF ? " 32.0 .. 176.0 °F" : " 0.0 .. 80.0 °C");
-    return false;
+    // Without the check flag the temperature is taken as far as it goes.
+    return Refused(s, "cj-temp", SetColdJunctionTemperature(t, inF, lin) || GetCheckFlag() != 1, message,
+        [&] { return std::string(inF ? " 32.0 .. 176.0 °F" : " 0.0 .. 80.0 °C"); });
 }
 
 bool CKonfigParamData::DdxSetTagNumber(const CServices& s, const std::string& text, std::string& message)
 {
-    return Refuse(SetTagNumber(text), message, [&] {
-        std::string unstorable = UnstorableCharacterText(s, text);
-        return unstorable.empty() ? s.LoadResString(21802) : unstorable;
-    });
+    if (Refused(s, "tag", SetTagNumber(text), message))
+        return true;
+    // A character the code page cannot hold is named rather than the length.
+    if (std::string unstorable = UnstorableCharacterText(s, text); !unstorable.empty())
+        message = unstorable;
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,12 @@ public:
     static const Block& OutputFieldMask();
     // Copies the bits set in mask from src, leaving every other bit.
     void CopyFields(const CKonfigParamData& src, const Block& mask);
+
+    // A one-bit field by its key in the field table (0 or 1); the accessors
+    // of the flags below are these.
+    int GetFlag(const char* key) const;
+    bool SetFlag(const char* key, int value);
+    bool DdxSetFlag(const CServices& s, const char* key, int value, std::string& message);
 
     // Flags byte.
     bool IsResistanceInput() const;
@@ -178,6 +185,10 @@ public:
     bool DdxSetTagNumber(const CServices& s, const std::string& text, std::string& message);
 
 private:
+    // The one refusal path: ok, or message is the refusal text of the row
+    // key followed by what limits adds (only looked up on refusal).
+    bool Refused(const CServices& s, const char* key, bool ok, std::string& message,
+        const std::function<std::string()>& limits = {});
     uint16_t Word(std::size_t off) const;
     void SetWordAt(std::size_t off, uint16_t v);
     int32_t Long(std::size_t off) const;

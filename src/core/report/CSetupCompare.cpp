@@ -263,19 +263,23 @@ std::string CSetupCompare::ToJson(
     const std::vector<SetupDifference>& differences, const std::string& left, const std::string& right)
 {
     auto list = [&](bool fileInfo) {
-        std::string out = "[";
-        bool first = true;
-        for (const SetupDifference& d : differences) {
-            if (d.fileInfo != fileInfo)
-                continue;
-            out += std::string(first ? "\n  " : ",\n  ") + "{\"section\": " + JsonString(d.section)
-                + ", \"field\": " + JsonString(d.field) + ", \"left\": " + JsonString(d.left)
-                + ", \"right\": " + JsonString(d.right) + "}";
-            first = false;
-        }
-        return out + (first ? "]" : "\n]");
+        JsonList out('[', 0);
+        for (const SetupDifference& d : differences)
+            if (d.fileInfo == fileInfo)
+                out.Add(JsonObject()
+                            .Str("section", d.section)
+                            .Str("field", d.field)
+                            .Str("left", d.left)
+                            .Str("right", d.right)
+                            .Text());
+        return out.Text();
     };
-    return "{\"left\": " + JsonString(left) + ", \"right\": " + JsonString(right)
-        + ", \"equal\": " + (Equal(differences) ? "true" : "false") + ", \"differences\": " + list(false)
-        + ", \"fileDifferences\": " + list(true) + "}\n";
+    return JsonObject()
+               .Str("left", left)
+               .Str("right", right)
+               .Add("equal", JsonBool(Equal(differences)))
+               .Add("differences", list(false))
+               .Add("fileDifferences", list(true))
+               .Text()
+        + "\n";
 }

@@ -8,6 +8,7 @@
 
 #include "base/Services.h"
 #include "calc/CEingangRechner.h"
+#include "model/CSetupFieldTable.h"
 #include "ui/TextIds.h"
 
 CAusgangDlg::CAusgangDlg(const CDialogEnv& env, CKonfigParamData& object, QWidget* parent)
@@ -38,8 +39,10 @@ CAusgangDlg::CAusgangDlg(const CDialogEnv& env, CKonfigParamData& object, QWidge
         layout->addWidget(box);
     };
     auto* top = new QVBoxLayout(this);
-    group(ids::kOutputOption, "c2104", 21766, "c2105", 21767, m_option, top, ids::kTipOutputOption);
-    group(ids::kCharacteristic, "c2106", 21770, "c2107", 21771, m_falling, top, ids::kTipCharacteristic);
+    group(ids::kOutputOption, "c2104", 21766, "c2105", 21767, m_option, top,
+        CSetupFieldTable::FindKey("output-option")->tip);
+    group(ids::kCharacteristic, "c2106", 21770, "c2107", 21771, m_falling, top,
+        CSetupFieldTable::FindKey("falling")->tip);
     top->addWidget(m_env.OkCancel(this));
     m_option->button(m_working.GetOutputOption() == 1 ? 1 : 0)->setChecked(true);
     m_falling->button(m_working.IsFallingOutput() ? 1 : 0)->setChecked(true);

@@ -14,6 +14,7 @@
 #include "base/Services.h"
 #include "calc/CEingangAustausch.h"
 #include "model/CKonfigParamData.h"
+#include "model/CSetupFieldTable.h"
 #include "ui/CIndexComboBox.h"
 #include "ui/TextIds.h"
 
@@ -195,24 +196,24 @@ void CEingangDlg::Build()
     });
     // What each setting does, on the field and its label.
     const struct {
-        unsigned text;
+        const char* key;
         std::initializer_list<QWidget*> widgets;
     } tips[] = {
-        { ids::kTipInputClass, { m_c1086, m_c1087, classBox } },
-        { ids::kTipSensor, { m_c1037, m_c2106, m_c2107 } },
-        { ids::kTipConnection, { m_c1088, m_c1084, m_c1085 } },
-        { ids::kTipLeadResistance, { m_c1070, m_c1558 } },
-        { ids::kTipUnit, { m_c1066, m_c1067, unitBox } },
-        { ids::kTipRangeStart, { m_c1068, startLabel } },
-        { ids::kTipRangeEnd, { m_c1069, endLabel } },
-        { ids::kTipOffset, { m_c1073, offsetLabel } },
-        { ids::kTipFilter, { m_c2116, filterLabel } },
-        { ids::kTipColdJunction, { m_c1071, m_c1072 } },
-        { ids::kTipColdJunctionTemp, { m_c1074, cjLabel } },
+        { "input", { m_c1086, m_c1087, classBox } },
+        { "sensor", { m_c1037, m_c2106, m_c2107 } },
+        { "connection", { m_c1088, m_c1084, m_c1085 } },
+        { "lead", { m_c1070, m_c1558 } },
+        { "unit", { m_c1066, m_c1067, unitBox } },
+        { "range-start", { m_c1068, startLabel } },
+        { "range-end", { m_c1069, endLabel } },
+        { "offset", { m_c1073, offsetLabel } },
+        { "filter", { m_c2116, filterLabel } },
+        { "cold-junction", { m_c1071, m_c1072 } },
+        { "cj-temp", { m_c1074, cjLabel } },
     };
     for (const auto& tip : tips)
         for (QWidget* w : tip.widgets)
-            w->setToolTip(m_env.Text(tip.text));
+            w->setToolTip(m_env.Text(CSetupFieldTable::FindKey(tip.key)->tip));
 
     // The choices follow the buttons' state, however it changed (mouse,
     // keyboard, accessibility); the dialog's own filling is not a choice.
@@ -391,19 +392,8 @@ void CEingangDlg::OnColdJunction(int ext)
 
 QWidget* CEingangDlg::ControlOf(const std::string& message) const
 {
-    const struct {
-        unsigned id;
-        QWidget* control;
-    } kMap[] = { { 21789, m_c1066 }, { 21776, m_c1086 }, { 21781, m_c1088 }, { 21778, m_c1037 },
-        { 21779, m_c1037 }, { 21785, m_c1070 }, { 21782, m_c1068 }, { 21780, m_c1068 }, { 21904, m_c1068 },
-        { 21783, m_c1069 }, { 21775, m_c1069 }, { 21799, m_c2116 }, { 21777, m_c1071 }, { 21784, m_c1073 },
-        { 21790, m_c1074 } };
-    for (const auto& m : kMap) {
-        const std::string* text = m_env.services.strings.Find(m.id);
-        if (text && !text->empty() && message.compare(0, text->size(), *text) == 0)
-            return m.control;
-    }
-    return nullptr;
+    const ConfigFieldKey* field = CSetupFieldTable::FindByMessage(m_env.services, message);
+    return field && field->control ? findChild<QWidget*>(QLatin1String(field->control)) : nullptr;
 }
 
 void CEingangDlg::accept()

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "base/Services.h"
+#include "model/CSetupFieldTable.h"
 #include "ui/TextIds.h"
 
 CTagNrDlg::CTagNrDlg(const CDialogEnv& env, CKonfigParamData& object, QWidget* parent)
@@ -21,7 +22,7 @@ CTagNrDlg::CTagNrDlg(const CDialogEnv& env, CKonfigParamData& object, QWidget* p
     m_c1071->setObjectName(QStringLiteral("c1071"));
     m_c1071->setMaxLength(CKonfigParamData::kTagLength);
     m_c1071->setAccessibleName(label);
-    m_c1071->setToolTip(m_env.Text(ids::kTipTagNumber));
+    m_c1071->setToolTip(m_env.Text(CSetupFieldTable::FindKey("tag")->tip));
     auto* form = new QFormLayout;
     form->addRow(label + QLatin1Char(':'), m_c1071);
     auto* top = new QVBoxLayout(this);

@@ -468,23 +468,32 @@ int BatchCommand::Run()
     for (const auto& st : states)
         failed += st->phase.load() != Phase::kSucceeded;
     if (o.json) {
-        std::string out = "{\"rows\": [";
+        JsonList list('[', 0);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const RowState& st = *states[i];
             char secs[32];
             std::snprintf(secs, sizeof secs, "%.2f", st.seconds);
-            out += std::string(i ? ",\n  " : "\n  ") + "{\"line\": " + std::to_string(rows[i].line)
-                + ", \"port\": " + JsonString(rows[i].port) + ", \"action\": \""
-                + (rows[i].receive ? "receive" : "send") + "\", \"file\": " + JsonString(rows[i].file)
-                + ", \"tag\": " + JsonString(st.tag) + ", \"result\": \"" + PhaseText(st.phase.load())
-                + "\", \"written\": " + JsonString(st.written) + ", \"seconds\": " + secs
-                + ", \"messages\": [";
-            for (std::size_t m = 0; m < st.messages.size(); ++m)
-                out += (m ? ", " : "") + JsonString(st.messages[m]);
-            out += "]}";
+            JsonList messages('[');
+            for (const std::string& m : st.messages)
+                messages.Add(JsonString(m));
+            list.Add(JsonObject()
+                         .Int("line", rows[i].line)
+                         .Str("port", rows[i].port)
+                         .Str("action", rows[i].receive ? "receive" : "send")
+                         .Str("file", rows[i].file)
+                         .Str("tag", st.tag)
+                         .Str("result", PhaseText(st.phase.load()))
+                         .Str("written", st.written)
+                         .Add("seconds", secs)
+                         .Add("messages", messages.Text())
+                         .Text());
         }
-        out += "\n], \"succeeded\": " + std::to_string(rows.size() - static_cast<std::size_t>(failed))
-            + ", \"failed\": " + std::to_string(failed) + "}\n";
+        const std::string out = JsonObject()
+                                    .Add("rows", list.Text(true))
+                                    .Int("succeeded", static_cast<long long>(rows.size()) - failed)
+                                    .Int("failed", failed)
+                                    .Text()
+            + "\n";
         std::fputs(out.c_str(), stdout);
     } else {
         std::size_t tagWidth = 3;

@@ -17,6 +17,7 @@
 #include "SetCommand.h"
 #include "base/ProfileKeys.h"
 #include "base/StrictNumber.h"
+#include "model/CSetupFieldTable.h"
 #include "platform/LanguageStartup.h"
 #include "platform/ProgramDir.h"
 #include "platform/TermiosSerialBackend.h"
@@ -90,9 +91,10 @@ Comparing:
                                 Exit status: 0 equal, 1 different, 2 wrong
                                 usage or a file/the transmitter failed
 
-Keys of set: input=rtd|tc sensor=N connection=0|1|2 lead=OHM unit=C|F
-  range-start=T range-end=T offset=T filter=N cold-junction=internal|external
-  cj-temp=T output-option=0|1 falling=0|1 tag=TEXT line1=..line5=TEXT
+)";
+
+// After the keys of set, which come from the configuration block's rows.
+constexpr const char* kHelpAfterKeys = R"(
   comment=TEXT point.N=VALUE:TEMP (N 1..40; point.N= clears the point)
   cvd=R0,A,B,C[,points=N] (customer table from Callendar-Van Dusen
   coefficients, N points over the measuring range, default 40)
@@ -127,7 +129,24 @@ CtlApp::~CtlApp() = default;
 
 void CtlApp::PrintHelp()
 {
+    // The rows' keys, then the file information's, wrapped at 79 columns.
+    std::string keys = "Keys of set:";
+    std::size_t column = keys.size();
+    auto add = [&](const std::string& item) {
+        if (column + 1 + item.size() > 79) {
+            keys += "\n ";
+            column = 1;
+        }
+        keys += " " + item;
+        column += 1 + item.size();
+    };
+    for (const ConfigFieldKey& field : CSetupFieldTable::Keys())
+        if (field.IsSetKey())
+            add(field.HelpItem());
+    add("line1=..line5=TEXT");
     std::fputs(kHelp, stdout);
+    std::fputs(keys.c_str(), stdout);
+    std::fputs(kHelpAfterKeys, stdout);
 }
 
 int CtlApp::Usage(const std::string& text)

@@ -10,39 +10,98 @@
 #include "model/CAusgangData.h"
 #include "model/CEingangData.h"
 #include "model/CKundLinMani.h"
+#include "model/CSetupFieldTable.h"
 #include "model/CTagNrData.h"
 #include "model/OrSetup_482_Doc.h"
 
 namespace {
 
-const char* const kKeys[] = { "input", "sensor", "connection", "lead", "unit", "range-start", "range-end",
-    "offset", "filter", "cold-junction", "cj-temp", "output-option", "falling", "tag", "line1", "line2",
-    "line3", "line4", "line5", "comment", "cvd", "table" };
+using Field = ConfigFieldKey;
+using Value = SetCommand::Value;
 
-const char* const kInputKeys[] = { "input", "sensor", "connection", "lead", "unit", "range-start",
-    "range-end", "offset", "filter", "cold-junction", "cj-temp" };
+// Keys of set beyond the configuration block's rows.
+const char* const kOtherKeys[] = { "line1", "line2", "line3", "line4", "line5", "comment", "cvd", "table" };
 
-// Choice values of the radio groups and lists.
-bool Choice(const std::string& key, const std::string& v, int& out)
+bool ParseValue(const Field& field, const std::string& v, Value& out, std::string& error)
 {
-    if (key == "input" && (v == "rtd" || v == "tc"))
-        out = v == "rtd" ? 1 : 0;
-    else if (key == "unit" && (v == "C" || v == "F"))
-        out = v == "F" ? 1 : 0;
-    else if (key == "cold-junction" && (v == "internal" || v == "external"))
-        out = v == "external" ? 1 : 0;
-    else if (key == "connection" && (v == "0" || v == "1" || v == "2"))
-        out = v[0] - '0';
-    else if ((key == "output-option" || key == "falling") && (v == "0" || v == "1"))
-        out = v[0] - '0';
-    else
-        return false;
-    return true;
+    const std::string key = field.key;
+    switch (field.kind) {
+    case Field::Kind::Choice:
+    case Field::Kind::Flag:
+        if (!field.ChoiceValue(v, out.choice)) {
+            error = "invalid value for " + key + ": " + v;
+            return false;
+        }
+        return true;
+    case Field::Kind::Number:
+        if (!CtlApp::ParseNumber(v, out.number)) {
+            error = "invalid number for " + key + ": " + v;
+            return false;
+        }
+        return true;
+    case Field::Kind::Index:
+        if (!CtlApp::ParseInteger(v, -1000, 1000, out.index)) {
+            error = "invalid index for " + key + ": " + v;
+            return false;
+        }
+        return true;
+    case Field::Kind::Text:
+        return true;
+    case Field::Kind::Device:
+        break;
+    }
+    error = "unknown key " + key;
+    return false;
 }
 
-bool IsNumberKey(const std::string& key)
+// The input dialog's keys in the order the user meets them: what is clicked
+// first, then what is typed.
+const struct {
+    const char* key;
+    void (*apply)(CEingangAustausch& dlg, const Value& v);
+} kInputSteps[] = {
+    { "unit", [](CEingangAustausch& d, const Value& v) { d.SwitchUnit(v.choice); } },
+    { "input", [](CEingangAustausch& d, const Value& v) { d.SwitchInputClass(v.choice); } },
+    { "sensor", [](CEingangAustausch& d, const Value& v) { d.SelectSensor(static_cast<int>(v.index)); } },
+    { "connection", [](CEingangAustausch& d, const Value& v) { d.m_nAnschluss = v.choice; } },
+    { "cold-junction", [](CEingangAustausch& d, const Value& v) { d.SwitchColdJunction(v.choice); } },
+    { "lead", [](CEingangAustausch& d, const Value& v) { d.m_fLeitung = v.number; } },
+    { "range-start", [](CEingangAustausch& d, const Value& v) { d.m_fAnfang = v.number; } },
+    { "range-end", [](CEingangAustausch& d, const Value& v) { d.m_fEnde = v.number; } },
+    { "offset", [](CEingangAustausch& d, const Value& v) { d.m_fOffset = v.number; } },
+    { "cj-temp", [](CEingangAustausch& d, const Value& v) { d.m_fVergleich = v.number; } },
+    { "filter", [](CEingangAustausch& d, const Value& v) { d.m_nFilter = static_cast<int>(v.index); } },
+};
+
+// The keys of the rows of a section.
+std::vector<const Field*> SectionKeys(ConfigFieldRow::Section section)
 {
-    return key == "lead" || key == "range-start" || key == "range-end" || key == "offset" || key == "cj-temp";
+    std::vector<const Field*> out;
+    for (const Field& field : CSetupFieldTable::Keys())
+        if (const ConfigFieldRow* row = CSetupFieldTable::Find(field.row); row && row->section == section)
+            out.push_back(&field);
+    return out;
+}
+
+// The set keys that no dialog step above takes (the tag number dialog takes
+// the tag); empty unless a key was added without its step.
+std::vector<std::string> Unhandled()
+{
+    std::vector<std::string> out;
+    for (const Field& field : CSetupFieldTable::Keys()) {
+        if (!field.IsSetKey())
+            continue;
+        // The output dialog takes its flags, the tag number dialog the tag.
+        using S = ConfigFieldRow::Section;
+        const ConfigFieldRow* row = CSetupFieldTable::Find(field.row);
+        bool found = row
+            && ((row->section == S::Output && field.kind == Field::Kind::Flag) || row->section == S::Tag);
+        for (const auto& step : kInputSteps)
+            found = found || (row && row->section == S::Input && field.key == std::string(step.key));
+        if (!found)
+            out.push_back(field.key);
+    }
+    return out;
 }
 
 } // namespace
@@ -60,6 +119,10 @@ void SetCommand::Refuse(const std::string& message)
 
 bool SetCommand::Parse(std::string& error)
 {
+    if (const auto missing = Unhandled(); !missing.empty()) {
+        error = "no dialog takes the key " + missing.front();
+        return false;
+    }
     const auto& args = m_app.Options().args;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -86,27 +149,17 @@ bool SetCommand::Parse(std::string& error)
             continue;
         }
         bool known = false;
-        for (const char* k : kKeys)
+        for (const char* k : kOtherKeys)
             known = known || key == k;
+        const Field* row = CSetupFieldTable::FindKey(key);
+        if (row && row->IsSetKey()) {
+            Value parsed;
+            if (!ParseValue(*row, value, parsed, error))
+                return false;
+            known = true;
+        }
         if (!known) {
             error = "unknown key " + key;
-            return false;
-        }
-        int choice = 0;
-        double number = 0;
-        long long index = 0;
-        if ((key == "input" || key == "unit" || key == "cold-junction" || key == "connection"
-                || key == "output-option" || key == "falling")
-            && !Choice(key, value, choice)) {
-            error = "invalid value for " + key + ": " + value;
-            return false;
-        }
-        if (IsNumberKey(key) && !CtlApp::ParseNumber(value, number)) {
-            error = "invalid number for " + key + ": " + value;
-            return false;
-        }
-        if ((key == "sensor" || key == "filter") && !CtlApp::ParseInteger(value, -1000, 1000, index)) {
-            error = "invalid index for " + key + ": " + value;
             return false;
         }
         if (key == "cvd" && !ParseCoefficients(value, error))
@@ -156,6 +209,14 @@ bool SetCommand::ParseCoefficients(const std::string& value, std::string& error)
             return false;
         }
     return true;
+}
+
+bool SetCommand::Given(const char* key, Value& value) const
+{
+    auto it = m_values.find(key);
+    const ConfigFieldKey* row = CSetupFieldTable::FindKey(key);
+    std::string ignored;
+    return it != m_values.end() && row && ParseValue(*row, it->second, value, ignored);
 }
 
 bool SetCommand::FileInfo(OrSetup_482_Doc& doc)
@@ -210,25 +271,29 @@ bool SetCommand::TagNumber(OrSetup_482_Doc& doc)
 
 bool SetCommand::Output(OrSetup_482_Doc& doc)
 {
-    if (!Has("output-option") && !Has("falling"))
+    const auto keys = SectionKeys(ConfigFieldRow::Section::Output);
+    bool any = false;
+    for (const Field* field : keys)
+        any = any || Has(field->key);
+    if (!any)
         return true;
     CKonfigParamData* konfig = doc.GetKonfig();
     if (!konfig)
         return false;
     CServices& s = m_app.Services();
     const bool ok = doc.EditObject(CAusgangData::kClass, [&] {
-        int option = konfig->GetOutputOption();
-        int falling = konfig->IsFallingOutput() ? 1 : 0;
-        if (Has("output-option"))
-            Choice("output-option", m_values["output-option"], option);
-        if (Has("falling"))
-            Choice("falling", m_values["falling"], falling);
-        std::string message;
-        if (!konfig->DdxSetOutputOption(s, option, message)
-            || !konfig->DdxSetFallingOutput(s, falling, message)) {
-            Refuse(message);
-            return false;
+        // The dialog opens with the file's values and takes all of them on OK.
+        std::vector<int> values;
+        for (const Field* field : keys) {
+            Value v;
+            values.push_back(Given(field->key, v) ? v.choice : konfig->GetFlag(field->key));
         }
+        std::string message;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (!konfig->DdxSetFlag(s, keys[i]->key, values[i], message)) {
+                Refuse(message);
+                return false;
+            }
         return true;
     });
     m_bComputeFailed = doc.LastComputeFailed(&m_bSensorTableFailed);
@@ -238,8 +303,8 @@ bool SetCommand::Output(OrSetup_482_Doc& doc)
 bool SetCommand::Input(OrSetup_482_Doc& doc)
 {
     bool any = false;
-    for (const char* k : kInputKeys)
-        any = any || Has(k);
+    for (const auto& step : kInputSteps)
+        any = any || Has(step.key);
     if (!any)
         return true;
     CKonfigParamData* konfig = doc.GetKonfig();
@@ -248,36 +313,10 @@ bool SetCommand::Input(OrSetup_482_Doc& doc)
     const bool ok = doc.EditObject(CEingangData::kClass, [&] {
         CEingangAustausch dlg(*konfig, m_app.Services());
         dlg.Open();
-        int choice = 0;
-        // What the user clicks first, then what is typed, as in the dialog.
-        if (Has("unit") && Choice("unit", m_values["unit"], choice))
-            dlg.SwitchUnit(choice);
-        if (Has("input") && Choice("input", m_values["input"], choice))
-            dlg.SwitchInputClass(choice);
-        if (Has("sensor")) {
-            long long index = -1;
-            CtlApp::ParseInteger(m_values["sensor"], -1000, 1000, index);
-            dlg.SelectSensor(static_cast<int>(index));
-        }
-        if (Has("connection") && Choice("connection", m_values["connection"], choice))
-            dlg.m_nAnschluss = choice;
-        if (Has("cold-junction") && Choice("cold-junction", m_values["cold-junction"], choice))
-            dlg.SwitchColdJunction(choice);
-        double v = 0;
-        if (Has("lead") && CtlApp::ParseNumber(m_values["lead"], v))
-            dlg.m_fLeitung = v;
-        if (Has("range-start") && CtlApp::ParseNumber(m_values["range-start"], v))
-            dlg.m_fAnfang = v;
-        if (Has("range-end") && CtlApp::ParseNumber(m_values["range-end"], v))
-            dlg.m_fEnde = v;
-        if (Has("offset") && CtlApp::ParseNumber(m_values["offset"], v))
-            dlg.m_fOffset = v;
-        if (Has("cj-temp") && CtlApp::ParseNumber(m_values["cj-temp"], v))
-            dlg.m_fVergleich = v;
-        if (Has("filter")) {
-            long long index = -1;
-            CtlApp::ParseInteger(m_values["filter"], -1000, 1000, index);
-            dlg.m_nFilter = static_cast<int>(index);
+        for (const auto& step : kInputSteps) {
+            Value v;
+            if (Given(step.key, v))
+                step.apply(dlg, v);
         }
         std::string message;
         if (!dlg.Ok(message)) {

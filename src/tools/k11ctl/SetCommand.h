@@ -19,6 +19,13 @@ public:
     explicit SetCommand(CtlApp& app);
     int Run();
 
+    // A value of a field row's kind, as set parses it.
+    struct Value {
+        int choice = 0;
+        double number = 0;
+        long long index = -1;
+    };
+
 private:
     struct Point {
         int row;
@@ -34,6 +41,8 @@ private:
     bool Input(OrSetup_482_Doc& doc);
     bool CustomerTable(OrSetup_482_Doc& doc);
     bool Has(const char* key) const { return m_values.count(key) != 0; }
+    // The value given for a field row's key.
+    bool Given(const char* key, Value& value) const;
     // Shows a refusal as the dialog would.
     void Refuse(const std::string& message);
 
