@@ -6,7 +6,8 @@
 #include "TestServices.h"
 
 // Services for model tests: fixed date (12.12.2026), first brand, and every
-// numbered text reading "<id>" so messages show which texts they joined.
+// numbered text reading "<id>" so messages show which texts they joined
+// (the file messages 26770..26781 in German).
 struct ModelTestEnv : TestServices {
     ModelTestEnv()
     {
@@ -14,6 +15,12 @@ struct ModelTestEnv : TestServices {
         clock.SetNow(1797076800); // 2026-12-12 12:00 UTC
         FakeTexts(21300, 22199);
         strings.Set(57344, "ORVA qSENTO K11");
+        // File messages read as the German module has them.
+        StringTable german;
+        LoadGermanTexts(german);
+        for (unsigned id = 26770; id <= 26781; ++id)
+            if (const std::string* text = german.Find(id))
+                strings.Set(id, *text);
     }
 };
 
