@@ -137,3 +137,36 @@ TEST(LanguageModule, RefusesMissingFilesAndNamesOutsideTheProgramDirectory)
     EXPECT_FALSE(module.IsLoaded());
     EXPECT_TRUE(module.Load(dir.Dir(), "qsnk11_d.dll"));
 }
+
+TEST(LanguageModule, EnglishModuleHasItsOwnTextsAndTheGermanPictures)
+{
+    LanguageModule german;
+    LanguageModule english;
+    ASSERT_TRUE(german.Load(kBinDir, "QSNK11_D.DLL"));
+    ASSERT_TRUE(english.Load(kBinDir, "QSNK11_E.DLL"));
+    EXPECT_EQ(*english.Strings().Find(57344), *german.Strings().Find(57344));
+    EXPECT_EQ(english.Strings().Size(), german.Strings().Size());
+    EXPECT_EQ(*english.Strings().Find(23601), "Cancel");
+    ASSERT_FALSE(english.Menus().at(1004).empty());
+    EXPECT_EQ(english.Menus().at(1004).front().text, "&File");
+
+    auto commands = [](const LanguageModule& m) {
+        std::vector<unsigned> out;
+        for (const auto& [id, buttons] : m.Toolbars())
+            for (const ToolbarButton& b : buttons)
+                out.push_back(id * 100000 + b.command);
+        for (const auto& [id, keys] : m.Accelerators())
+            for (const Accelerator& a : keys)
+                out.push_back(id * 100000 + a.command);
+        return out;
+    };
+    EXPECT_EQ(commands(english), commands(german));
+    for (unsigned id : { 305u, 306u, 303u, 1005u }) {
+        EXPECT_FALSE(QImage(english.BitmapPath(id)).isNull()) << id;
+    }
+    for (const ToolbarButton& b : english.Toolbars().at(1003)) {
+        if (b.command != 0) {
+            EXPECT_FALSE(QImage(english.ButtonPath(b.command)).isNull()) << b.command;
+        }
+    }
+}
