@@ -87,13 +87,18 @@ int CtlApp::Usage(const std::string& text)
     return kExitRefused;
 }
 
-int CtlApp::Usage(const UsageError& error)
+int CtlApp::Usage(unsigned id, const std::vector<std::string>& args)
 {
     // The text id comes first, so that a refusal reads the same in every language.
-    std::string text = Text(error.id);
-    for (const std::string& arg : error.args)
+    std::string text = Text(id);
+    for (const std::string& arg : args)
         text = FormatMessageText(text, arg);
-    return Usage("[" + std::to_string(error.id) + "] " + text);
+    return Usage("[" + std::to_string(id) + "] " + text);
+}
+
+int CtlApp::Usage(const UsageError& error)
+{
+    return Usage(error.id, error.args);
 }
 
 bool CtlApp::ParseInteger(const std::string& text, long long lo, long long hi, long long& value)
@@ -294,7 +299,7 @@ int CtlApp::Run(int argc, char** argv)
         return kExitOk;
     }
     if (m_opt.command.empty())
-        return Usage({ IDS_NO_COMMAND, {} });
+        return Usage(IDS_NO_COMMAND);
     m_ui.SetAnswerYes(m_opt.yes);
     return Dispatch();
 }
@@ -338,40 +343,40 @@ int CtlApp::Dispatch()
         if (c == s.name)
             shape = &s;
     if (!shape)
-        return Usage({ IDS_UNKNOWN_COMMAND, { c } });
+        return Usage(IDS_UNKNOWN_COMMAND, { c });
     if (n < shape->min || n > shape->max)
-        return Usage({ IDS_ARGUMENT_COUNT, { c } });
+        return Usage(IDS_ARGUMENT_COUNT, { c });
     if (c == "kal3" && m_opt.dir.empty())
-        return Usage({ IDS_KAL3_DIR, {} });
+        return Usage(IDS_KAL3_DIR);
     if (c == "print" && m_opt.output.empty())
-        return Usage({ IDS_PRINT_OUTPUT, {} });
+        return Usage(IDS_PRINT_OUTPUT);
     if (!m_opt.paper.empty() && (c != "print" || (m_opt.paper != "A4" && m_opt.paper != "Letter")))
-        return Usage({ c != "print" ? IDS_PAPER_WITH_PRINT : IDS_PAPER_VALUE, {} });
+        return Usage(c != "print" ? IDS_PAPER_WITH_PRINT : IDS_PAPER_VALUE);
     if (c == "show" && !m_opt.pages && m_opt.lines != 60)
-        return Usage({ IDS_LINES_WITH_PAGES, {} });
+        return Usage(IDS_LINES_WITH_PAGES);
     if (c == "diff" && (n == 2) == m_opt.device)
-        return Usage({ IDS_DIFF_ARGUMENTS, {} });
+        return Usage(IDS_DIFF_ARGUMENTS);
     if (m_opt.device && c != "diff")
-        return Usage({ IDS_DEVICE_WITH_DIFF, {} });
+        return Usage(IDS_DEVICE_WITH_DIFF);
     if (c == "loopcheck") {
         if (m_opt.output.empty())
-            return Usage({ IDS_LOOPCHECK_OUTPUT, {} });
+            return Usage(IDS_LOOPCHECK_OUTPUT);
         if (m_opt.loopInteractive && !m_opt.loopReadings.empty())
-            return Usage({ IDS_READINGS_INTERACTIVE, {} });
+            return Usage(IDS_READINGS_INTERACTIVE);
         if (!m_opt.loopUnit.empty() && m_opt.loopUnit != "mA" && m_opt.loopUnit != "percent"
             && m_opt.loopUnit != "process")
-            return Usage({ IDS_UNIT_VALUE, {} });
+            return Usage(IDS_UNIT_VALUE);
     } else if (m_opt.loopInteractive || m_opt.loopAsLeft || !m_opt.loopPoints.empty()
         || !m_opt.loopTolerance.empty() || !m_opt.loopReadings.empty() || !m_opt.loopUnit.empty())
-        return Usage({ IDS_LOOPCHECK_OPTIONS, {} });
+        return Usage(IDS_LOOPCHECK_OPTIONS);
     if (m_opt.json && c != "diff" && c != "batch" && c != "ports" && c != "check-port" && c != "loopcheck")
-        return Usage({ IDS_JSON_WITH, {} });
+        return Usage(IDS_JSON_WITH);
     if (m_opt.watch && (c != "ports" || m_opt.json))
-        return Usage({ IDS_WATCH_WITH, {} });
+        return Usage(IDS_WATCH_WITH);
     if (c == "batch" && (m_opt.com > 0 || !m_opt.port.empty()))
-        return Usage({ IDS_BATCH_PORTS, {} });
+        return Usage(IDS_BATCH_PORTS);
     if (!m_opt.csv.empty() && c != "online")
-        return Usage({ IDS_CSV_WITH_ONLINE, {} });
+        return Usage(IDS_CSV_WITH_ONLINE);
 
     if (!Start())
         return kExitFailed;

@@ -76,7 +76,9 @@ public:
 
     // A usage error: the text on stderr, then the hint at --help; exit code 2.
     static int Usage(const std::string& text);
-    // A usage error by the module's text, shown as "[id] text".
+    // A usage error by the module's text id, shown as "[id] text"; args take
+    // the text's placeholders in turn.
+    static int Usage(unsigned id, const std::vector<std::string>& args = {});
     static int Usage(const UsageError& error);
     // A text of the running program's module (empty when none could be loaded).
     static std::string Text(unsigned id);

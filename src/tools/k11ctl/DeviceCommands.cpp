@@ -102,7 +102,7 @@ int DeviceCommands::Read(bool isLong)
     long long address = 0;
     const long long last = isLong ? 254 : 255;
     if (!CtlApp::ParseInteger(m_app.Options().args[0], 0, last, address))
-        return CtlApp::Usage({ IDS_ADDRESS_RANGE, { std::to_string(last), m_app.Options().args[0] } });
+        return CtlApp::Usage(IDS_ADDRESS_RANGE, { std::to_string(last), m_app.Options().args[0] });
     auto session = OpenSession();
     if (!session)
         return kExitFailed;
@@ -128,9 +128,9 @@ int DeviceCommands::Write(bool isLong)
     const auto& args = m_app.Options().args;
     const long long last = isLong ? 254 : 255;
     if (!CtlApp::ParseInteger(args[0], 0, last, address))
-        return CtlApp::Usage({ IDS_ADDRESS_RANGE, { std::to_string(last), args[0] } });
+        return CtlApp::Usage(IDS_ADDRESS_RANGE, { std::to_string(last), args[0] });
     if (!CtlApp::ParseInteger(args[1], 0, isLong ? 0xFFFFFFFFll : 0xFFFFll, value))
-        return CtlApp::Usage({ IDS_VALUE_RANGE, { isLong ? "4294967295" : "65535", args[1] } });
+        return CtlApp::Usage(IDS_VALUE_RANGE, { isLong ? "4294967295" : "65535", args[1] });
     auto session = OpenSession();
     if (!session)
         return kExitFailed;
@@ -241,7 +241,7 @@ int DeviceCommands::Simulate()
     double mA = 0;
     if (!CtlApp::ParseNumber(m_app.Options().args[0], mA) || mA < CAusgangsSimulation::kMinMa - 1e-6
         || mA > CAusgangsSimulation::kMaxMa + 1e-6)
-        return CtlApp::Usage({ IDS_CURRENT_RANGE, { m_app.Options().args[0] } });
+        return CtlApp::Usage(IDS_CURRENT_RANGE, { m_app.Options().args[0] });
     auto session = OpenSession();
     if (!session)
         return kExitFailed;
@@ -305,8 +305,8 @@ int DeviceCommands::Trim()
             continue;
         const CAusgangsTrimm::Range r = trim.GetRange(m.spin);
         if (m.value < r.lo || m.value > r.hi)
-            return CtlApp::Usage({ IDS_TRIM_RANGE,
-                { m.name, std::to_string(r.lo), std::to_string(r.hi), std::to_string(m.value) } });
+            return CtlApp::Usage(IDS_TRIM_RANGE,
+                { m.name, std::to_string(r.lo), std::to_string(r.hi), std::to_string(m.value) });
         trim.SetPosition(m.spin, m.value);
     }
     std::printf("4 mA trim\t%d\t%.1f uA\n20 mA trim\t%d\t%.1f uA\nshift\t%d\t%.1f uA\n",

@@ -15,7 +15,7 @@ namespace {
 // defaults (a list of one language), or a choice made in the program settings.
 enum class Before { Empty, OldGermanDefaults, ChoseGerman, ChoseEnglish };
 
-MemProfile Profile(Before before)
+MemProfile Settings(Before before)
 {
     MemProfile p;
     if (before == Before::Empty)
@@ -56,7 +56,7 @@ TEST(LanguageChoice, LocaleDecidesOnlyWhileTheSettingsNameNoLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("locale ") + c.locale + ", case " + std::to_string(int(c.before)));
-        MemProfile p = Profile(c.before);
+        MemProfile p = Settings(c.before);
         ASSERT_TRUE(LanguageChoice::Settle(p, c.locale, c.englishInstalled));
         EXPECT_EQ(p.GetString("Landessprache", "DLL"), c.dll);
         const bool english = std::string(c.dll) == "QSNK11_E.DLL";

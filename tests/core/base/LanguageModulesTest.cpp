@@ -162,10 +162,11 @@ TEST_F(LanguageModules, TextsKeepWhatTheProgramBuildsOn)
             std::count(german.begin(), german.end(), '\t'))
             << "tabs of " << where;
         EXPECT_EQ(MnemonicOf(*english).empty(), MnemonicOf(german).empty()) << "access key of " << where;
-        if (commands.count(id))
+        if (commands.count(id)) {
             EXPECT_EQ(std::count(english->begin(), english->end(), '\n'),
                 std::count(german.begin(), german.end(), '\n'))
                 << "line breaks of " << where;
+        }
     }
 }
 
