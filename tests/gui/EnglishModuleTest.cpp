@@ -17,6 +17,7 @@
 #include "app/AccessDialogs.h"
 #include "app/CMainFrame.h"
 #include "app/CSetupAppCore.h"
+#include "app/CSplashWnd.h"
 #include "app/CommandIds.h"
 #include "base/ProfileKeys.h"
 
