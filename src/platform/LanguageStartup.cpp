@@ -1,5 +1,6 @@
 #include "platform/LanguageStartup.h"
 
+#include "app/LanguageChoice.h"
 #include "base/ProfileDefaults.h"
 #include "base/ProfileKeys.h"
 #include "base/Services.h"
@@ -37,10 +38,16 @@ bool LanguageStartup::Run(const std::string& programDir, Interaction& ui, Langua
     if (unregister)
         return true;
 
+    const bool englishInstalled
+        = !LanguageModule::FindFile(programDir, LanguageModule::ModuleFileName(LanguageChoice::kEnglish.dll))
+               .empty();
+    LanguageChoice::Settle(*m_profile, m_localeSet ? m_locale : LanguageChoice::LocaleFromEnvironment(),
+        englishInstalled);
     InitProfileDefaults(*m_profile, GetDocumentsDir());
 
     // The configured module; not read again when it is the first one.
-    std::string name = m_profile->GetString(prof::kSecLanguage, prof::kKeyDll);
+    std::string name
+        = m_override.empty() ? m_profile->GetString(prof::kSecLanguage, prof::kKeyDll) : m_override;
     if (!module.IsLoadedFrom(programDir, name)) {
         if (!module.Load(programDir, name)) {
             strings.Clear();

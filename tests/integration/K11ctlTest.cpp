@@ -506,8 +506,8 @@ TEST_F(K11ctlTest, PathsAndTypedValuesAreHandledSafely)
         int code;
         std::string message; // part of stderr
     } cases[] = {
-        { { "set", "a.736", "tag=A", "-o", "" }, 2, "-o needs a value" },
-        { { "read", "0", "--port", "" }, 2, "--port needs a value" },
+        { { "set", "a.736", "tag=A", "-o", "" }, 2, "[26710] Option -o braucht einen Wert" },
+        { { "read", "0", "--port", "" }, 2, "[26710] Option --port braucht einen Wert" },
         { { "show", "p.736" }, 1, "p.736 ist keine reguläre Datei und kann nicht geöffnet werden." },
         { { "set", "a.736", "tag=A", "-o", "p.736" }, 1,
             "p.736 ist keine reguläre Datei und wird nicht überschrieben." },
@@ -974,4 +974,36 @@ TEST_F(K11ctlTest, CustomerTableFromCoefficientsAndCsv)
         EXPECT_EQ(ReadAll(dir / "a.736"), before) << c.args[0];
     }
     EXPECT_EQ(Run({ "table-export", "a.736", "nodir/x.csv" }).code, 1);
+}
+
+// --lang chooses the module of one run; a refusal names the same text id in
+// either language, whether it is found before the module is loaded or after.
+TEST_F(K11ctlTest, LanguageOfTheRunAndTheIdOfARefusal)
+{
+    ASSERT_EQ(Run({ "new", "a.736" }).code, 0);
+    Result en = Run({ "--lang", "en", "show", "a.736" });
+    ASSERT_EQ(en.code, 0) << en.err;
+    EXPECT_NE(en.out.find("Measuring range:"), std::string::npos) << en.out;
+    EXPECT_EQ(en.out.find("Messbereich"), std::string::npos) << en.out;
+    const std::string settings = ReadAll(SettingsFile());
+    EXPECT_NE(settings.find("DLL=QSNK11_D.DLL"), std::string::npos) << "the run's choice is not stored";
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string err; // all of stderr
+    } cases[] = {
+        { { "--lang", "en", "frobnicate" }, "k11ctl: [26715] unknown command frobnicate\nTry 'k11ctl --help'.\n" },
+        { { "frobnicate" }, "k11ctl: [26715] unbekannter Befehl frobnicate\n„k11ctl --help“ zeigt den Aufruf.\n" },
+        { { "--bogus", "--lang", "en" }, "k11ctl: [26711] unknown option --bogus\nTry 'k11ctl --help'.\n" },
+        { { "--lang", "de", "read", "300" }, "k11ctl: [26733] Adresse muss 0..255 sein: 300\n„k11ctl --help“ zeigt den Aufruf.\n" },
+        { { "--lang", "fr", "show", "a.736" }, "k11ctl: [26732] --lang muss de oder en sein\n„k11ctl --help“ zeigt den Aufruf.\n" },
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
+    Result help = Run({ "--lang", "en", "--help" });
+    EXPECT_EQ(help.out.rfind("Usage: k11ctl [options] COMMAND [ARGS]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--lang de|en"), std::string::npos);
 }

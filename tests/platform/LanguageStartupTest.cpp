@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PlatformTestDirs.h"
 #include "base/Interaction.h"
 #include "base/MemProfile.h"
@@ -16,13 +18,15 @@ class LanguageStartupTest : public ::testing::Test {
 protected:
     void SetUp() override { TestHome(); }
 
-    bool Run(bool unregister = false)
+    bool Run(bool unregister = false, const std::function<void(LanguageStartup&)>& configure = {})
     {
         LanguageStartup startup([this](const SettingsLocation& at) {
             opened.push_back(at.key + "/" + at.profileName);
             auto p = std::make_unique<MemProfile>(preset);
             return p;
         });
+        if (configure)
+            configure(startup);
         bool ok = startup.Run(dir.Dir(), ui, module, strings, unregister);
         foreign = startup.IsForeign();
         appName = startup.AppName();
@@ -134,4 +138,26 @@ TEST_F(LanguageStartupTest, UnregisterRunStopsAfterTheSettingsLocation)
     EXPECT_TRUE(profile.Values().empty()) << "no defaults are written";
     EXPECT_TRUE(module.IsLoaded());
     EXPECT_EQ(*strings.Find(57344), "RA-X K11");
+}
+
+TEST_F(LanguageStartupTest, LocaleChoosesTheEnglishModuleTheFirstKeepsTheBrand)
+{
+    ASSERT_TRUE(dir.AddModule("qsnk11_d.rcc", "qsnk11_d.rcc"));
+    // A stand-in English module: its title differs, so the texts show which one was loaded.
+    ASSERT_TRUE(dir.AddModule("qsnk11_x.rcc", "qsnk11_e.rcc"));
+    ASSERT_TRUE(Run(false, [](LanguageStartup& s) { s.SetLocale("en_US.UTF-8"); }));
+    EXPECT_FALSE(foreign);
+    EXPECT_EQ(opened, std::vector<std::string> { "ORVA/ORVA-qSENTO K11 pt Setup-Programm" });
+    EXPECT_EQ(module.Path(), dir.Dir() + "qsnk11_e.rcc");
+    EXPECT_EQ(*strings.Find(57344), "RA-X K11");
+    EXPECT_EQ(profile.GetString(prof::kSecLanguage, prof::kKeyDll), "QSNK11_E.DLL");
+
+    // A run's own choice (k11ctl --lang) loads its module and leaves the settings as they are.
+    preset = profile;
+    ASSERT_TRUE(Run(false, [](LanguageStartup& s) {
+        s.SetLocale("en_US.UTF-8");
+        s.SetModuleOverride("QSNK11_D.DLL");
+    }));
+    EXPECT_EQ(*strings.Find(57344), "ORVA qSENTO K11");
+    EXPECT_EQ(profile.GetString(prof::kSecLanguage, prof::kKeyDll), "QSNK11_E.DLL");
 }

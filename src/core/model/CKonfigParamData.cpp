@@ -240,9 +240,9 @@ void CKonfigParamData::Serialize(CArchive& ar)
     // Written like the setup itself: through a symlink to its file, never into a device.
     int err = 0;
     if (SafeFile::Write(stem + ".BIN", std::vector<uint8_t>(m_block.begin(), m_block.end()), err))
-        services->ui.AppMessageBox("HexDumpFile  " + stem + ".BIN  angelegt!");
+        services->ui.AppMessageBox(FormatMessageText(services->LoadResString(26780), stem + ".BIN"));
     else
-        services->ui.AppMessageBox("Konnte HexDumpFile nicht zum Speichern öffnen!\n" + stem + ".BIN\n"
+        services->ui.AppMessageBox(FormatMessageText(services->LoadResString(26781), stem + ".BIN") + "\n"
             + FileMessage::Reason(*services, err));
 }
 

@@ -13,6 +13,11 @@ constexpr unsigned IDS_NOT_REGULAR_OPEN = 22190;
 constexpr unsigned IDS_NOT_REGULAR_SAVE = 22191;
 constexpr unsigned IDS_REASON = 22192;
 constexpr unsigned IDS_NOT_REGULAR = 22194;
+constexpr unsigned IDS_NOT_FOUND = 26770;
+constexpr unsigned IDS_ACCESS_DENIED = 26771;
+constexpr unsigned IDS_DISK_FULL = 26772;
+constexpr unsigned IDS_SAVE_FAILED = 26773;
+constexpr unsigned IDS_OPEN_FAILED = 26774;
 
 } // namespace
 
@@ -35,15 +40,14 @@ std::string FileMessage::Text(const CServices& s, const std::string& path, int e
         return FormatMessageText(
             s.LoadResString(saving ? IDS_NOT_REGULAR_SAVE : IDS_NOT_REGULAR_OPEN), title);
     if (err == ENOENT && !saving)
-        return FormatMessageText("%1 wurde nicht gefunden.", title);
+        return FormatMessageText(s.LoadResString(IDS_NOT_FOUND), title);
     std::string text;
     if (err == EACCES || err == EPERM || err == EROFS)
-        text = FormatMessageText("Zugriff auf %1 wurde verwehrt.", title);
+        text = FormatMessageText(s.LoadResString(IDS_ACCESS_DENIED), title);
     else if (err == ENOSPC || err == EDQUOT || err == EFBIG)
-        text = FormatMessageText("Beim Zugriff auf %1 wurde ein voller Datenträger gemeldet.", title);
+        text = FormatMessageText(s.LoadResString(IDS_DISK_FULL), title);
     else
-        text = std::string(
-                   saving ? "Fehler beim Speichern des Dokuments." : "Fehler beim Öffnen des Dokuments.")
+        text = s.LoadResString(saving ? IDS_SAVE_FAILED : IDS_OPEN_FAILED)
             + "\n" + title;
     return text + "\n" + Reason(s, err);
 }

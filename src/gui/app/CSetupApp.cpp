@@ -33,6 +33,7 @@
 #include "app/CompareCommands.h"
 #include "app/FileCommands.h"
 #include "app/HelpPages.h"
+#include "app/MainEntry.h"
 #include "app/OnDemand.h"
 #include "app/PasswordStore.h"
 #include "app/QtInteraction.h"
@@ -60,6 +61,8 @@
 
 namespace {
 
+// The Qt translation the language module asks for ("qtbase_de"; empty for none).
+constexpr unsigned IDS_QT_TRANSLATION = 26700;
 constexpr const char* kRecentSection = "Recent File List";
 
 QString AbsolutePath(const QString& path)
@@ -123,6 +126,10 @@ bool CSetupApp::StartServices(const CStartOptions& options)
     // as the caption's and the printout's; the settings location follows the
     // first module.
     m_secondBrand = IsForeignLanguage(*m_strings);
+    // Qt's own buttons and dialogs follow the module; numbers and dates keep
+    // the program's own format (no QLocale change).
+    const std::string* qtTranslation = m_strings->Find(IDS_QT_TRANSLATION);
+    InstallQtTranslations(qtTranslation ? QString::fromStdString(*qtTranslation) : QString());
     m_profile = startup.TakeProfile();
     m_clock = std::make_unique<SystemClock>();
     m_services

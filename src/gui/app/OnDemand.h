@@ -56,6 +56,23 @@ public:
     virtual bool Print(QPagedPaintDevice& device, int fromPage, int toPage) = 0;
 };
 
+// The texts of the printer set-up, from the language module.
+struct PrintSetupTexts {
+    QString title;
+    QString printer;
+    QString name;
+    QString type;
+    QString location;
+    QString comment;
+    QString paper;
+    QString size;
+    QString orientation;
+    QString portrait;
+    QString landscape;
+    // The printer list's only entry when no printer is installed.
+    QString noPrinter;
+};
+
 // The texts of the help window, from the language module.
 struct HelpTexts {
     QString title;
@@ -99,7 +116,7 @@ public:
     virtual void Preview(PrintJob& job, QWidget* parent) = 0;
     // Printer set-up (printer, paper, orientation) of the program's
     // printer; true when accepted.
-    virtual bool PageSetup(QWidget* parent) = 0;
+    virtual bool PageSetup(const PrintSetupTexts& texts, QWidget* parent) = 0;
     // The page layout of the program's printer: the default printer's paper
     // until the set-up chooses another.
     virtual QPageLayout PrinterLayout() = 0;

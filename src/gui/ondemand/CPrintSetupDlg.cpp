@@ -23,14 +23,14 @@ QList<QPageSize> StandardPapers()
 
 } // namespace
 
-CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent)
+CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, const ondemand::PrintSetupTexts& texts, QWidget* parent)
     : QDialog(parent)
     , m_printer(printer)
 {
     setObjectName(QStringLiteral("CPrintSetupDlg"));
-    setWindowTitle(QStringLiteral("Druckereinrichtung"));
+    setWindowTitle(texts.title);
 
-    auto* printerBox = new QGroupBox(QStringLiteral("Drucker"), this);
+    auto* printerBox = new QGroupBox(texts.printer, this);
     auto* printerForm = new QFormLayout(printerBox);
     m_printers = new QComboBox(printerBox);
     m_printers->setObjectName(QStringLiteral("printer"));
@@ -38,25 +38,25 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent)
     m_type = new QLabel(printerBox);
     m_location = new QLabel(printerBox);
     m_comment = new QLabel(printerBox);
-    auto* nameLabel = new QLabel(QStringLiteral("&Name:"), printerBox);
+    auto* nameLabel = new QLabel(texts.name, printerBox);
     nameLabel->setBuddy(m_printers);
     printerForm->addRow(nameLabel, m_printers);
-    printerForm->addRow(QStringLiteral("Typ:"), m_type);
-    printerForm->addRow(QStringLiteral("Standort:"), m_location);
-    printerForm->addRow(QStringLiteral("Kommentar:"), m_comment);
+    printerForm->addRow(texts.type, m_type);
+    printerForm->addRow(texts.location, m_location);
+    printerForm->addRow(texts.comment, m_comment);
 
-    auto* paperBox = new QGroupBox(QStringLiteral("Papier"), this);
+    auto* paperBox = new QGroupBox(texts.paper, this);
     auto* paperForm = new QFormLayout(paperBox);
     m_paper = new QComboBox(paperBox);
     m_paper->setObjectName(QStringLiteral("paper"));
-    auto* sizeLabel = new QLabel(QStringLiteral("&Größe:"), paperBox);
+    auto* sizeLabel = new QLabel(texts.size, paperBox);
     sizeLabel->setBuddy(m_paper);
     paperForm->addRow(sizeLabel, m_paper);
 
-    auto* orientationBox = new QGroupBox(QStringLiteral("Ausrichtung"), this);
+    auto* orientationBox = new QGroupBox(texts.orientation, this);
     auto* orientation = new QVBoxLayout(orientationBox);
-    m_portrait = new QRadioButton(QStringLiteral("&Hochformat"), orientationBox);
-    m_landscape = new QRadioButton(QStringLiteral("&Querformat"), orientationBox);
+    m_portrait = new QRadioButton(texts.portrait, orientationBox);
+    m_landscape = new QRadioButton(texts.landscape, orientationBox);
     m_landscape->setObjectName(QStringLiteral("landscape"));
     orientation->addWidget(m_portrait);
     orientation->addWidget(m_landscape);
@@ -77,7 +77,7 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent)
 
     const QStringList names = QPrinterInfo::availablePrinterNames();
     if (names.isEmpty()) {
-        m_printers->addItem(QStringLiteral("(kein Drucker installiert)"));
+        m_printers->addItem(texts.noPrinter);
         m_printers->setEnabled(false);
     } else {
         m_printers->addItems(names);

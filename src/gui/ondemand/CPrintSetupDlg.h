@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPageSize>
 
+#include "app/OnDemand.h"
+
 class QComboBox;
 class QLabel;
 class QPrinter;
@@ -15,7 +17,7 @@ class QRadioButton;
 class CPrintSetupDlg : public QDialog {
     Q_OBJECT
 public:
-    CPrintSetupDlg(QPrinter& printer, QWidget* parent = nullptr);
+    CPrintSetupDlg(QPrinter& printer, const ondemand::PrintSetupTexts& texts, QWidget* parent = nullptr);
 
     QComboBox* PrinterBox() const { return m_printers; }
     QComboBox* PaperBox() const { return m_paper; }

@@ -59,9 +59,9 @@ public:
         dialog.exec();
     }
 
-    bool PageSetup(QWidget* parent) override
+    bool PageSetup(const ondemand::PrintSetupTexts& texts, QWidget* parent) override
     {
-        CPrintSetupDlg dialog(Printer(), parent);
+        CPrintSetupDlg dialog(Printer(), texts, parent);
         return dialog.exec() == QDialog::Accepted;
     }
 

@@ -9,6 +9,7 @@
 #include "app/CSetupAppCore.h"
 #include "app/CommandTable.h"
 #include "app/OnDemand.h"
+#include "platform/LanguageModule.h"
 #include "print/CReportPrinter.h"
 #include "view/OrSetup_View.h"
 
@@ -49,6 +50,23 @@ void AskPrinterLater(QMdiArea& area)
             ApplyPrinterPaper(mdi, *module);
     });
 }
+QString ModuleText(const LanguageModule* module, unsigned id)
+{
+    const std::string* text = module ? module->Strings().Find(id) : nullptr;
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+// Texts 26750..26761 of the module.
+ondemand::PrintSetupTexts PrintSetupTexts(const LanguageModule* module)
+{
+    unsigned id = 26750;
+    ondemand::PrintSetupTexts t;
+    for (QString* field : { &t.title, &t.printer, &t.name, &t.type, &t.location, &t.comment, &t.paper, &t.size,
+             &t.orientation, &t.portrait, &t.landscape, &t.noPrinter })
+        *field = ModuleText(module, id++);
+    return t;
+}
+
 } // namespace
 
 void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageModule* module,
@@ -79,13 +97,13 @@ void ViewCommands::Register(CommandTable& table, QMdiArea& area, const LanguageM
         update);
     // Print setup works without a document: the program's printer is set up,
     // and every view lays its pages out on the chosen paper.
-    table.Register(kPrintSetup, [mdi] {
-        ondemand::Module* module = ondemand::Load();
+    table.Register(kPrintSetup, [mdi, module] {
+        ondemand::Module* printing = ondemand::Load();
         QWidget* parent = ActiveView(mdi);
         if (!parent && mdi)
             parent = mdi->window();
-        if (module && module->PageSetup(parent))
-            ApplyPrinterPaper(mdi, *module);
+        if (printing && printing->PageSetup(PrintSetupTexts(module), parent))
+            ApplyPrinterPaper(mdi, *printing);
     });
 
     CommandTable* commands = &table;

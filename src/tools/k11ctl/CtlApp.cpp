@@ -15,111 +15,55 @@
 #include "LoopCheckCommand.h"
 #include "PortCommands.h"
 #include "SetCommand.h"
+#include "app/LanguageChoice.h"
 #include "base/ProfileKeys.h"
 #include "base/StrictNumber.h"
 #include "model/CSetupFieldTable.h"
+#include "model/MessageFormat.h"
 #include "platform/LanguageStartup.h"
 #include "platform/ProgramDir.h"
 #include "platform/TermiosSerialBackend.h"
 
 namespace {
 
-constexpr const char* kHelp = R"(Usage: k11ctl [options] COMMAND [ARGS]
+// Texts of the module: the help, the hint after a refusal and the refusals
+// of the command line.
+constexpr unsigned IDS_HELP = 26701;
+constexpr unsigned IDS_TRY_HELP = 26702;
+constexpr unsigned IDS_HELP_KEYS = 26703; // "Keys of set:", the rows' keys follow
+constexpr unsigned IDS_HELP_AFTER_KEYS = 26704;
+constexpr unsigned IDS_NEEDS_VALUE = 26710;
+constexpr unsigned IDS_UNKNOWN_OPTION = 26711;
+constexpr unsigned IDS_INVALID_VALUE = 26712;
+constexpr unsigned IDS_COM_AND_PORT = 26713;
+constexpr unsigned IDS_NO_COMMAND = 26714;
+constexpr unsigned IDS_UNKNOWN_COMMAND = 26715;
+constexpr unsigned IDS_ARGUMENT_COUNT = 26716;
+constexpr unsigned IDS_KAL3_DIR = 26717;
+constexpr unsigned IDS_PRINT_OUTPUT = 26718;
+constexpr unsigned IDS_PAPER_WITH_PRINT = 26719;
+constexpr unsigned IDS_PAPER_VALUE = 26720;
+constexpr unsigned IDS_LINES_WITH_PAGES = 26721;
+constexpr unsigned IDS_DIFF_ARGUMENTS = 26722;
+constexpr unsigned IDS_DEVICE_WITH_DIFF = 26723;
+constexpr unsigned IDS_LOOPCHECK_OUTPUT = 26724;
+constexpr unsigned IDS_READINGS_INTERACTIVE = 26725;
+constexpr unsigned IDS_UNIT_VALUE = 26726;
+constexpr unsigned IDS_LOOPCHECK_OPTIONS = 26727;
+constexpr unsigned IDS_JSON_WITH = 26728;
+constexpr unsigned IDS_WATCH_WITH = 26729;
+constexpr unsigned IDS_BATCH_PORTS = 26730;
+constexpr unsigned IDS_CSV_WITH_ONLINE = 26731;
+constexpr unsigned IDS_LANG_VALUE = 26732;
 
-Setup files:
-  new OUT                       new setup (as File New), saved to OUT
-  show FILE [--pages [--lines N]]
-                                setup view as text; --pages as printed,
-                                N report lines per page (default 60)
-  dump FILE                     every field as JSON
-  print FILE -o OUT.pdf [--paper A4|Letter]
-                                the printout as PDF (default paper A4)
-  set FILE KEY=VALUE... [-o OUT]
-                                change settings through the dialogs' checks
-  compute FILE [-o OUT]         run the setup computation, print the device
-                                data, save
-  kal3 FILE --dir DIR           calibration file of FILE in DIR
-  table-export FILE OUT.csv     the customer table as CSV
-
-Transmitter (port from --com N or --port PATH, else the settings):
-  send FILE                     compute and send the setup
-  receive OUT                   read the setup from the transmitter into OUT
-  read ADDR                     read a word (decimal output)
-  write ADDR VALUE              write a word
-  read-long ADDR                read a 32-bit value (two words, low first)
-  write-long ADDR VALUE         write a 32-bit value
-  online [--count N] [--csv FILE]
-                                measured value once a second (Ctrl-C stops);
-                                --csv also logs it to FILE
-  state [--count N]             device state text once a second (default once)
-  simulate MA [--seconds N]     drive the output at MA (3.8..20.5) until Enter,
-                                Ctrl-C or N seconds, then measure again
-  trim [--t4 N] [--t20 N] [--shift N] [--apply]
-                                output trim positions (7.5 uA a step): shows
-                                the resulting currents; --apply writes them
-  loopcheck [FILE] -o CERT.pdf [--points 0,25,50,75,100] [--tolerance 0.1]
-            [--unit mA|percent|process] [--readings R.csv | --interactive]
-            [--as-left] [--json]
-                                loop check: drives the output through the
-                                points (percent of range), judges one reading
-                                per point, writes FILE's NAME.loop.json (or
-                                CERT.loop.json) and the certificate; exit 1
-                                when a point failed or the run is incomplete
-  ports [--json]                COM1..COM9, their device paths and state
-  ports --watch [--seconds N]   the list, then adapters as they are plugged in
-                                and out, until Ctrl-C or N seconds
-                                (busy: by which process), and the serial
-                                adapters present with maker, model, serial
-                                number and stable path
-  check-port [--json]           connection check of the port: found, access,
-                                exclusive, answer, device identified; the
-                                first failing step with its advice. Exit
-                                status 0 all passed, 1 a step failed
-
-Many transmitters:
-  batch PLAN.csv [--json]       every row of the plan at once, one port each:
-                                "PORT;FILE" sends FILE, "PORT;receive;OUT"
-                                reads into OUT (PORT: a device path or COMn);
-                                live lines on stderr, then a summary table
-                                (--json: the rows' records). Exit status 1
-                                when a row failed or was cancelled (Ctrl-C)
-
-Comparing:
-  diff A B [--json]             the fields in which two setups differ
-  diff FILE --device [--json]   the fields in which the transmitter's setup
-                                differs from FILE (nothing is written)
-                                Exit status: 0 equal, 1 different, 2 wrong
-                                usage or a file/the transmitter failed
-
-)";
-
-// After the keys of set, which come from the configuration block's rows.
-constexpr const char* kHelpAfterKeys = R"(
-  comment=TEXT point.N=VALUE:TEMP (N 1..40; point.N= clears the point)
-  cvd=R0,A,B,C[,points=N] (customer table from Callendar-Van Dusen
-  coefficients, N points over the measuring range, default 40)
-  table=IN.csv (customer table from a CSV file)
-  Temperatures are in the setup's unit (after unit= when given).
-
-Options:
-  --com N             COM number 1..9 for this run
-  --port PATH         device path for this run
-  --profile-dir DIR   settings below DIR instead of the user's (also
-                      K11_PROFILE_DIR)
-  --paper A4|Letter   paper of print
-  --yes               answer questions with yes/OK (default: no/cancel)
-  -o OUT              write the result to OUT instead of FILE
-  -h, --help          this text
-
-Numbers: decimal, or hexadecimal with 0x. Exit status: 0 success, 1 the
-transmitter or a file failed, 2 refused input or wrong usage.
-)";
+// The run whose module the refusals read.
+CtlApp* s_app = nullptr;
 
 bool NeedsValue(const std::string& a)
 {
     return a == "-o" || a == "--output" || a == "--profile-dir" || a == "--port" || a == "--com"
         || a == "--lines" || a == "--count" || a == "--dir" || a == "--paper" || a == "--seconds"
-        || a == "--t4" || a == "--t20" || a == "--shift" || a == "--csv";
+        || a == "--t4" || a == "--t20" || a == "--shift" || a == "--csv" || a == "--lang";
 }
 
 } // namespace
@@ -130,8 +74,8 @@ CtlApp::~CtlApp() = default;
 void CtlApp::PrintHelp()
 {
     // The rows' keys, then the file information's, wrapped at 79 columns.
-    std::string keys = "Keys of set:";
-    std::size_t column = keys.size();
+    std::string keys = Text(IDS_HELP_KEYS);
+    std::size_t column = QString::fromStdString(keys).size();
     auto add = [&](const std::string& item) {
         if (column + 1 + item.size() > 79) {
             keys += "\n ";
@@ -144,15 +88,37 @@ void CtlApp::PrintHelp()
         if (field.IsSetKey())
             add(field.HelpItem());
     add("line1=..line5=TEXT");
-    std::fputs(kHelp, stdout);
+    std::fputs(Text(IDS_HELP).c_str(), stdout);
     std::fputs(keys.c_str(), stdout);
-    std::fputs(kHelpAfterKeys, stdout);
+    std::fputs(Text(IDS_HELP_AFTER_KEYS).c_str(), stdout);
+}
+
+std::string CtlApp::Text(unsigned id)
+{
+    if (!s_app || !s_app->LoadLanguage())
+        return {};
+    const std::string* text = s_app->m_strings.Find(id);
+    return text ? *text : std::string();
 }
 
 int CtlApp::Usage(const std::string& text)
 {
-    std::fprintf(stderr, "k11ctl: %s\nTry 'k11ctl --help'.\n", text.c_str());
+    std::fprintf(stderr, "k11ctl: %s\n%s\n", text.c_str(), Text(IDS_TRY_HELP).c_str());
     return kExitRefused;
+}
+
+int CtlApp::Usage(unsigned id, const std::vector<std::string>& args)
+{
+    // The text id comes first, so that a refusal reads the same in every language.
+    std::string text = Text(id);
+    for (const std::string& arg : args)
+        text = FormatMessageText(text, arg);
+    return Usage("[" + std::to_string(id) + "] " + text);
+}
+
+int CtlApp::Usage(const UsageError& error)
+{
+    return Usage(error.id, error.args);
 }
 
 bool CtlApp::ParseInteger(const std::string& text, long long lo, long long hi, long long& value)
@@ -174,10 +140,19 @@ bool CtlApp::ParseNumber(const std::string& text, double& value)
     return StrictNumber::Parse(text, value);
 }
 
-bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
+bool CtlApp::ParseArgs(int argc, char** argv, UsageError& error)
 {
     if (const char* env = std::getenv("K11_PROFILE_DIR"))
         m_opt.profileDir = env;
+    // The settings and the language first: a refusal of any other option
+    // reads the module they choose.
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--profile-dir" && argv[i + 1][0] != '\0')
+            m_opt.profileDir = argv[i + 1];
+        else if (a == "--lang" && LanguageChoice::FromCode(argv[i + 1]))
+            m_opt.lang = argv[i + 1];
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
@@ -216,7 +191,7 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
             }
             if (a == "--points" || a == "--tolerance" || a == "--readings" || a == "--unit") {
                 if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                    error = "option " + a + " needs a value";
+                    error = { IDS_NEEDS_VALUE, { a } };
                     return false;
                 }
                 (a == "--points"             ? m_opt.loopPoints
@@ -227,18 +202,18 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
                 continue;
             }
             if (!NeedsValue(a)) {
-                error = "unknown option " + a;
+                error = { IDS_UNKNOWN_OPTION, { a } };
                 return false;
             }
             if (i + 1 >= argc) {
-                error = "option " + a + " needs a value";
+                error = { IDS_NEEDS_VALUE, { a } };
                 return false;
             }
             const std::string v = argv[++i];
             // An empty path would mean "not given": -o "" would overwrite the
             // input, --port "" would search the ports.
             if (v.empty()) {
-                error = "option " + a + " needs a value";
+                error = { IDS_NEEDS_VALUE, { a } };
                 return false;
             }
             long long n = 0;
@@ -254,9 +229,15 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
                 m_opt.paper = v;
             else if (a == "--csv")
                 m_opt.csv = v;
-            else if (a == "--t4" || a == "--t20" || a == "--shift") {
+            else if (a == "--lang") {
+                if (!LanguageChoice::FromCode(v)) {
+                    error = { IDS_LANG_VALUE, {} };
+                    return false;
+                }
+                m_opt.lang = v;
+            } else if (a == "--t4" || a == "--t20" || a == "--shift") {
                 if (!ParseInteger(v, -255, 255, n)) {
-                    error = "invalid value for " + a + ": " + v;
+                    error = { IDS_INVALID_VALUE, { a, v } };
                     return false;
                 }
                 (a == "--t4" ? m_opt.hasT4 : a == "--t20" ? m_opt.hasT20 : m_opt.hasShift) = true;
@@ -264,7 +245,7 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
             } else if (a == "--seconds" && ParseInteger(v, 0, 1000000, n))
                 m_opt.seconds = static_cast<int>(n);
             else if (!ParseInteger(v, 1, a == "--com" ? 9 : 1000000, n)) {
-                error = "invalid value for " + a + ": " + v;
+                error = { IDS_INVALID_VALUE, { a, v } };
                 return false;
             } else if (a == "--com")
                 m_opt.com = static_cast<int>(n);
@@ -280,24 +261,36 @@ bool CtlApp::ParseArgs(int argc, char** argv, std::string& error)
             m_opt.args.push_back(a);
     }
     if (!m_opt.port.empty() && m_opt.com > 0) {
-        error = "--com and --port exclude each other";
+        error = { IDS_COM_AND_PORT, {} };
         return false;
     }
     return true;
 }
 
-bool CtlApp::Start()
+bool CtlApp::LoadLanguage()
 {
+    if (m_languageTried)
+        return m_profile != nullptr;
+    m_languageTried = true;
     if (!m_opt.profileDir.empty()) {
         const QString dir = QString::fromStdString(m_opt.profileDir);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
     }
-    const std::string programDir = GetProgramDir();
     LanguageStartup startup;
-    if (!startup.Run(programDir, m_ui, m_module, m_strings))
+    if (const LanguageChoice::Language* l = LanguageChoice::FromCode(m_opt.lang))
+        startup.SetModuleOverride(l->dll);
+    if (!startup.Run(GetProgramDir(), m_ui, m_module, m_strings))
         return false;
     m_profile = startup.TakeProfile();
+    return true;
+}
+
+bool CtlApp::Start()
+{
+    if (!LoadLanguage())
+        return false;
+    const std::string programDir = GetProgramDir();
     m_overlay = std::make_unique<OverlayProfile>(*m_profile);
     if (m_opt.com > 0)
         m_overlay->Override(prof::kSecProtocol, prof::kKeyCom, std::to_string(m_opt.com));
@@ -314,15 +307,18 @@ bool CtlApp::Start()
 
 int CtlApp::Run(int argc, char** argv)
 {
-    std::string error;
+    s_app = this;
+    UsageError error;
     if (!ParseArgs(argc, argv, error))
         return Usage(error);
     if (m_opt.help) {
+        if (!LoadLanguage())
+            return kExitFailed;
         PrintHelp();
         return kExitOk;
     }
     if (m_opt.command.empty())
-        return Usage("no command given");
+        return Usage(IDS_NO_COMMAND);
     m_ui.SetAnswerYes(m_opt.yes);
     return Dispatch();
 }
@@ -366,41 +362,40 @@ int CtlApp::Dispatch()
         if (c == s.name)
             shape = &s;
     if (!shape)
-        return Usage("unknown command " + c);
+        return Usage(IDS_UNKNOWN_COMMAND, { c });
     if (n < shape->min || n > shape->max)
-        return Usage("wrong number of arguments for " + c);
+        return Usage(IDS_ARGUMENT_COUNT, { c });
     if (c == "kal3" && m_opt.dir.empty())
-        return Usage("kal3 needs --dir DIR");
+        return Usage(IDS_KAL3_DIR);
     if (c == "print" && m_opt.output.empty())
-        return Usage("print needs -o OUT.pdf");
+        return Usage(IDS_PRINT_OUTPUT);
     if (!m_opt.paper.empty() && (c != "print" || (m_opt.paper != "A4" && m_opt.paper != "Letter")))
-        return Usage(c != "print" ? "--paper goes with print" : "paper must be A4 or Letter");
+        return Usage(c != "print" ? IDS_PAPER_WITH_PRINT : IDS_PAPER_VALUE);
     if (c == "show" && !m_opt.pages && m_opt.lines != 60)
-        return Usage("--lines goes with --pages");
+        return Usage(IDS_LINES_WITH_PAGES);
     if (c == "diff" && (n == 2) == m_opt.device)
-        return Usage("diff needs two files, or one file and --device");
+        return Usage(IDS_DIFF_ARGUMENTS);
     if (m_opt.device && c != "diff")
-        return Usage("--device goes with diff");
+        return Usage(IDS_DEVICE_WITH_DIFF);
     if (c == "loopcheck") {
         if (m_opt.output.empty())
-            return Usage("loopcheck needs -o CERT.pdf");
+            return Usage(IDS_LOOPCHECK_OUTPUT);
         if (m_opt.loopInteractive && !m_opt.loopReadings.empty())
-            return Usage("--readings and --interactive exclude each other");
+            return Usage(IDS_READINGS_INTERACTIVE);
         if (!m_opt.loopUnit.empty() && m_opt.loopUnit != "mA" && m_opt.loopUnit != "percent"
             && m_opt.loopUnit != "process")
-            return Usage("unit must be mA, percent or process");
+            return Usage(IDS_UNIT_VALUE);
     } else if (m_opt.loopInteractive || m_opt.loopAsLeft || !m_opt.loopPoints.empty()
         || !m_opt.loopTolerance.empty() || !m_opt.loopReadings.empty() || !m_opt.loopUnit.empty())
-        return Usage(
-            "--points, --tolerance, --unit, --readings, --interactive and --as-left go with loopcheck");
+        return Usage(IDS_LOOPCHECK_OPTIONS);
     if (m_opt.json && c != "diff" && c != "batch" && c != "ports" && c != "check-port" && c != "loopcheck")
-        return Usage("--json goes with diff, batch, ports, check-port and loopcheck");
+        return Usage(IDS_JSON_WITH);
     if (m_opt.watch && (c != "ports" || m_opt.json))
-        return Usage("--watch goes with ports, without --json");
+        return Usage(IDS_WATCH_WITH);
     if (c == "batch" && (m_opt.com > 0 || !m_opt.port.empty()))
-        return Usage("batch takes its ports from the plan");
+        return Usage(IDS_BATCH_PORTS);
     if (!m_opt.csv.empty() && c != "online")
-        return Usage("--csv goes with online");
+        return Usage(IDS_CSV_WITH_ONLINE);
 
     if (!Start())
         return kExitFailed;

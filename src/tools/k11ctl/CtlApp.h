@@ -19,6 +19,13 @@ enum CtlExit : int {
     kExitRefused = 2, // refused input or wrong usage
 };
 
+// A refusal of the command line: the module's text id and the values that
+// take its placeholders in turn.
+struct UsageError {
+    unsigned id = 0;
+    std::vector<std::string> args;
+};
+
 // What the command line asked for.
 struct CtlOptions {
     std::string command;
@@ -43,6 +50,7 @@ struct CtlOptions {
     bool hasT4 = false, hasT20 = false, hasShift = false;
     int t4 = 0, t20 = 0, shift = 0;
     bool help = false;
+    std::string lang; // --lang: "de" or "en" for this run, else the settings' language
     // loopcheck: --points, --tolerance, --readings, --unit, --interactive, --as-left
     std::string loopPoints, loopTolerance, loopReadings, loopUnit;
     bool loopInteractive = false, loopAsLeft = false;
@@ -66,8 +74,14 @@ public:
     const CtlOptions& Options() const { return m_opt; }
     ConsoleInteraction& Ui() { return m_ui; }
 
-    // A usage error: the text on stderr, exit code 2.
+    // A usage error: the text on stderr, then the hint at --help; exit code 2.
     static int Usage(const std::string& text);
+    // A usage error by the module's text id, shown as "[id] text"; args take
+    // the text's placeholders in turn.
+    static int Usage(unsigned id, const std::vector<std::string>& args = {});
+    static int Usage(const UsageError& error);
+    // A text of the running program's module (empty when none could be loaded).
+    static std::string Text(unsigned id);
     // Decimal or 0x-hexadecimal integer within [lo, hi].
     static bool ParseInteger(const std::string& text, long long lo, long long hi, long long& value);
     // A number as an edit control reads it: the whole text, decimal point.
@@ -75,11 +89,14 @@ public:
     static void PrintHelp();
 
 private:
-    bool ParseArgs(int argc, char** argv, std::string& error);
+    bool ParseArgs(int argc, char** argv, UsageError& error);
+    // The start-up's choice of settings and language module, once per run.
+    bool LoadLanguage();
     bool Start();
     int Dispatch();
 
     CtlOptions m_opt;
+    bool m_languageTried = false;
     ConsoleInteraction m_ui;
     StringTable m_strings;
     LanguageModule m_module;

@@ -21,6 +21,16 @@
 #include "online/COnlineSeries.h"
 #include "online/CWortSicherung.h"
 
+namespace {
+
+constexpr unsigned IDS_ADDRESS_RANGE = 26733;
+constexpr unsigned IDS_VALUE_RANGE = 26734;
+constexpr unsigned IDS_CURRENT_RANGE = 26735;
+constexpr unsigned IDS_TRIM_RANGE = 26736;
+constexpr unsigned IDS_SIMULATION_ENDS = 26738;
+
+} // namespace
+
 DeviceCommands::DeviceCommands(CtlApp& app)
     : m_app(app)
 {
@@ -92,7 +102,7 @@ int DeviceCommands::Read(bool isLong)
     long long address = 0;
     const long long last = isLong ? 254 : 255;
     if (!CtlApp::ParseInteger(m_app.Options().args[0], 0, last, address))
-        return CtlApp::Usage("address must be 0.." + std::to_string(last) + ": " + m_app.Options().args[0]);
+        return CtlApp::Usage(IDS_ADDRESS_RANGE, { std::to_string(last), m_app.Options().args[0] });
     auto session = OpenSession();
     if (!session)
         return kExitFailed;
@@ -118,10 +128,9 @@ int DeviceCommands::Write(bool isLong)
     const auto& args = m_app.Options().args;
     const long long last = isLong ? 254 : 255;
     if (!CtlApp::ParseInteger(args[0], 0, last, address))
-        return CtlApp::Usage("address must be 0.." + std::to_string(last) + ": " + args[0]);
+        return CtlApp::Usage(IDS_ADDRESS_RANGE, { std::to_string(last), args[0] });
     if (!CtlApp::ParseInteger(args[1], 0, isLong ? 0xFFFFFFFFll : 0xFFFFll, value))
-        return CtlApp::Usage(
-            std::string("value must be 0..") + (isLong ? "4294967295" : "65535") + ": " + args[1]);
+        return CtlApp::Usage(IDS_VALUE_RANGE, { isLong ? "4294967295" : "65535", args[1] });
     auto session = OpenSession();
     if (!session)
         return kExitFailed;
@@ -232,7 +241,7 @@ int DeviceCommands::Simulate()
     double mA = 0;
     if (!CtlApp::ParseNumber(m_app.Options().args[0], mA) || mA < CAusgangsSimulation::kMinMa - 1e-6
         || mA > CAusgangsSimulation::kMaxMa + 1e-6)
-        return CtlApp::Usage("current must be 3.8..20.5 mA: " + m_app.Options().args[0]);
+        return CtlApp::Usage(IDS_CURRENT_RANGE, { m_app.Options().args[0] });
     auto session = OpenSession();
     if (!session)
         return kExitFailed;
@@ -250,7 +259,7 @@ int DeviceCommands::Simulate()
         std::fflush(stdout);
         const int seconds = m_app.Options().seconds;
         if (seconds < 0)
-            std::fprintf(stderr, "Enter or Ctrl-C ends the simulation.\n");
+            std::fprintf(stderr, "%s\n", CtlApp::Text(IDS_SIMULATION_ENDS).c_str());
         WaitFor(seconds < 0 ? -1 : seconds * 1000L, seconds < 0);
     } else {
         s.ui.MessageBox(s.LoadResString(22033), MB_OK);
@@ -296,8 +305,8 @@ int DeviceCommands::Trim()
             continue;
         const CAusgangsTrimm::Range r = trim.GetRange(m.spin);
         if (m.value < r.lo || m.value > r.hi)
-            return CtlApp::Usage(std::string(m.name) + " must be " + std::to_string(r.lo) + ".."
-                + std::to_string(r.hi) + ": " + std::to_string(m.value));
+            return CtlApp::Usage(IDS_TRIM_RANGE,
+                { m.name, std::to_string(r.lo), std::to_string(r.hi), std::to_string(m.value) });
         trim.SetPosition(m.spin, m.value);
     }
     std::printf("4 mA trim\t%d\t%.1f uA\n20 mA trim\t%d\t%.1f uA\nshift\t%d\t%.1f uA\n",

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr unsigned IDS_NO_PORT = 26737;
+
 constexpr unsigned IDS_ADAPTERS = 24640;
 constexpr unsigned IDS_NO_ADAPTERS = 24641;
 constexpr unsigned IDS_NO_ACCESS = 24645;
@@ -142,7 +144,7 @@ int PortCommands::CheckPort()
     // --port and --com are in the settings of this run (COM1 for --port).
     const int com = s.profile.GetInt(prof::kSecProtocol, prof::kKeyCom, -1);
     if (com < 1 || com > CComPort::kPortCount)
-        return CtlApp::Usage("no port configured: give --com N or --port PATH");
+        return CtlApp::Usage(IDS_NO_PORT);
     const std::string path = CComPort::DevicePath(s.profile, com - 1);
     const std::string port
         = o.port.empty() ? std::string(CComPort::PortName(com - 1)) + " (" + path + ")" : path;

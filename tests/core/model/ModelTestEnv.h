@@ -7,7 +7,8 @@
 
 // Services for model tests: fixed date (12.12.2026), first brand, and every
 // numbered text reading "<id>" so messages show which texts they joined;
-// the sensors' names as the German module has them.
+// the sensors' names and the file messages 26770..26781 as the German
+// module has them.
 struct ModelTestEnv : TestServices {
     ModelTestEnv()
     {
@@ -16,6 +17,12 @@ struct ModelTestEnv : TestServices {
         FakeTexts(21300, 22199);
         LoadSensorTexts(strings);
         strings.Set(57344, "ORVA qSENTO K11");
+        // File messages read as the German module has them.
+        StringTable german;
+        LoadGermanTexts(german);
+        for (unsigned id = 26770; id <= 26781; ++id)
+            if (const std::string* text = german.Find(id))
+                strings.Set(id, *text);
     }
 };
 
