@@ -41,8 +41,8 @@ bool LanguageStartup::Run(const std::string& programDir, Interaction& ui, Langua
     const bool englishInstalled
         = !LanguageModule::FindFile(programDir, LanguageModule::ModuleFileName(LanguageChoice::kEnglish.dll))
                .empty();
-    LanguageChoice::Settle(*m_profile, m_localeSet ? m_locale : LanguageChoice::LocaleFromEnvironment(),
-        englishInstalled);
+    LanguageChoice::Settle(
+        *m_profile, m_localeSet ? m_locale : LanguageChoice::LocaleFromEnvironment(), englishInstalled);
     InitProfileDefaults(*m_profile, GetDocumentsDir());
 
     // The configured module; not read again when it is the first one.

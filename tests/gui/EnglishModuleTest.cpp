@@ -25,8 +25,8 @@ namespace {
 
 // Words of the German module that no English window may show.
 const char* const kGermanWords[] = { "Datei", "Gerät", "Messumformer", "Abbrechen", "Eingang", "Ausgang",
-    "Fehler", "Einstellungen", "Bearbeiten", "Ansicht", "Fenster", "Hilfe", "Drucker", "Speichern",
-    "Öffnen", "Schließen", "Kundentabelle", "Messstelle", "Zugriff", "Übertragung", "Verbindung", "Bitte",
+    "Fehler", "Einstellungen", "Bearbeiten", "Ansicht", "Fenster", "Hilfe", "Drucker", "Speichern", "Öffnen",
+    "Schließen", "Kundentabelle", "Messstelle", "Zugriff", "Übertragung", "Verbindung", "Bitte",
     "Schnittstelle", "Abgleich", "Fühler", "Papier", "Ausrichtung", "Bibliothek", "Druckereinrichtung" };
 
 // Collects every text a user can read in windows, menus and messages, with
@@ -134,7 +134,8 @@ protected:
     // so is every new top-level window it leaves open.
     void Run(int command)
     {
-        const QSet<QWidget*> before(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend());
+        const QSet<QWidget*> before(
+            QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend());
         QSet<QWidget*> seen;
         QTimer closer;
         closer.setInterval(20);

@@ -992,11 +992,15 @@ TEST_F(K11ctlTest, LanguageOfTheRunAndTheIdOfARefusal)
         std::vector<std::string> args;
         std::string err; // all of stderr
     } cases[] = {
-        { { "--lang", "en", "frobnicate" }, "k11ctl: [26715] unknown command frobnicate\nTry 'k11ctl --help'.\n" },
-        { { "frobnicate" }, "k11ctl: [26715] unbekannter Befehl frobnicate\n„k11ctl --help“ zeigt den Aufruf.\n" },
+        { { "--lang", "en", "frobnicate" },
+            "k11ctl: [26715] unknown command frobnicate\nTry 'k11ctl --help'.\n" },
+        { { "frobnicate" },
+            "k11ctl: [26715] unbekannter Befehl frobnicate\n„k11ctl --help“ zeigt den Aufruf.\n" },
         { { "--bogus", "--lang", "en" }, "k11ctl: [26711] unknown option --bogus\nTry 'k11ctl --help'.\n" },
-        { { "--lang", "de", "read", "300" }, "k11ctl: [26733] Adresse muss 0..255 sein: 300\n„k11ctl --help“ zeigt den Aufruf.\n" },
-        { { "--lang", "fr", "show", "a.736" }, "k11ctl: [26732] --lang muss de oder en sein\n„k11ctl --help“ zeigt den Aufruf.\n" },
+        { { "--lang", "de", "read", "300" },
+            "k11ctl: [26733] Adresse muss 0..255 sein: 300\n„k11ctl --help“ zeigt den Aufruf.\n" },
+        { { "--lang", "fr", "show", "a.736" },
+            "k11ctl: [26732] --lang muss de oder en sein\n„k11ctl --help“ zeigt den Aufruf.\n" },
     };
     for (const Case& c : cases) {
         Result r = Run(c.args);

@@ -47,7 +47,6 @@ std::string FileMessage::Text(const CServices& s, const std::string& path, int e
     else if (err == ENOSPC || err == EDQUOT || err == EFBIG)
         text = FormatMessageText(s.LoadResString(IDS_DISK_FULL), title);
     else
-        text = s.LoadResString(saving ? IDS_SAVE_FAILED : IDS_OPEN_FAILED)
-            + "\n" + title;
+        text = s.LoadResString(saving ? IDS_SAVE_FAILED : IDS_OPEN_FAILED) + "\n" + title;
     return text + "\n" + Reason(s, err);
 }

@@ -61,8 +61,8 @@ ondemand::PrintSetupTexts PrintSetupTexts(const LanguageModule* module)
 {
     unsigned id = 26750;
     ondemand::PrintSetupTexts t;
-    for (QString* field : { &t.title, &t.printer, &t.name, &t.type, &t.location, &t.comment, &t.paper, &t.size,
-             &t.orientation, &t.portrait, &t.landscape, &t.noPrinter })
+    for (QString* field : { &t.title, &t.printer, &t.name, &t.type, &t.location, &t.comment, &t.paper,
+             &t.size, &t.orientation, &t.portrait, &t.landscape, &t.noPrinter })
         *field = ModuleText(module, id++);
     return t;
 }
