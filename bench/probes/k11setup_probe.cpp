@@ -25,7 +25,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    InstallQtTranslations();
+    InstallQtTranslations(QStringLiteral("qtbase_de"));
     QStringList args = QApplication::arguments();
     args.removeFirst();
     CSetupApp::Options options;
