@@ -43,6 +43,8 @@ protected:
             strings.Set(id, "[" + std::to_string(id) + "]");
         for (unsigned id = 26500; id <= 26505; ++id)
             strings.Set(id, "[" + std::to_string(id) + "]");
+        for (unsigned id = 26770; id <= 26781; ++id) // file messages
+            strings.Set(id, "[" + std::to_string(id) + "]");
         strings.Set(57344, "ORVA qSENTO K11");
         profile.WriteString(prof::kSecSettings, prof::kKeyShortDate, "dd.MM.yyyy");
         for (int i = 1; i <= 9; ++i)

@@ -284,6 +284,12 @@ TEST_F(ServerTest, ASaveThatCannotWriteAnswersFalseAndIsSilentInASilentRun)
     // A folder nobody may write is refused before writing; a folder the
     // system refuses fails in the write itself.
     const std::string targets[] = { locked + "/a.736", "/dev/pts/k11-automation-test.736" };
+    auto shown = [&] {
+        std::string all;
+        for (const auto& m : ui.Messages())
+            all += "[" + m.text + "] ";
+        return all;
+    };
     for (bool silent : { true, false }) {
         app->SetSilent(silent);
         for (const std::string& target : targets) {
@@ -296,7 +302,7 @@ TEST_F(ServerTest, ASaveThatCannotWriteAnswersFalseAndIsSilentInASilentRun)
             // Only the superuser gets as far as the write there.
             const bool writeFailed = target.starts_with("/dev/pts/") && ::geteuid() == 0;
             EXPECT_EQ(ui.Messages().size(), !silent && writeFailed ? 1u : 0u)
-                << target << " silent " << silent;
+                << target << " silent " << silent << ": " << shown();
         }
     }
     EXPECT_TRUE(QDir(QString::fromStdString(locked)).isEmpty());
